@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/diagnostic.hpp"
+#include "core/number_conversion.hpp"
+#include "core/scanner.hpp"
+#include "core/source_text.hpp"
+#include "core/token.hpp"
+
+namespace lin {
+
+// The operations every grammar rule is written with: look at `current()`, consume it,
+// demand a token, read a value, report an error, trace rule entry and exit. A format
+// supplies a Dialect (token numbering, keywords, message wording, integer recovery);
+// each module's parser class derives from Engine<its Dialect> and adds its rules.
+template <class Dialect>
+class Engine {
+public:
+    using Kind = typename Dialect::Kind;
+
+    // Reads the named file when `content` is empty (std::runtime_error when it cannot).
+    Engine(std::string filename, std::string content)
+        : scanner_(filename, choose_source_text(filename, std::move(content))),
+          filename_(std::move(filename)) {
+        current_.kind = Kind::Invalid;
+        advance();
+    }
+
+    void set_trace(bool enabled) { trace_enabled_ = enabled; }
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    const Token& current() const { return current_; }
+    bool at(int kind) const { return current_.kind == kind; }
+
+    void advance() { scanner_.scan(current_); }
+
+    void expect(int kind, std::string_view what) {
+        if (at(kind)) {
+            advance();
+        } else {
+            error(Dialect::expected_message(what, current_.text));
+        }
+    }
+
+    void error(std::string message) {
+        diagnostics_.push_back({Diagnostic::Error, filename_, current_.line, current_.column, std::move(message)});
+    }
+
+    // Every reader consumes exactly one token, right or wrong, and returns its text or
+    // value; a wrong token is reported first.
+    std::string read_identifier() {
+        static_assert(Dialect::has_identifier_reader, "this format reads names through its own rules");
+        if (!at(Kind::Identifier)) error("Expected identifier");
+        return take_text();
+    }
+
+    std::string read_string() {
+        if (!at(Kind::String)) error(std::string(Dialect::expected_string_message));
+        return take_text();
+    }
+
+    std::int32_t read_integer() {
+        if (at(Kind::Integer)) return convert_integer(take_text());
+        error(Dialect::reader_message("integer", current_.text));
+        if constexpr (Dialect::converts_wrong_integer_token) {
+            return convert_integer(take_text());
+        } else {
+            advance();
+            return 0;
+        }
+    }
+
+    double read_number() {
+        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_text());
+        error(Dialect::reader_message("number", current_.text));
+        advance();
+        return 0.0;
+    }
+
+    void trace(std::string_view message) {
+        if (!trace_enabled_) return;
+        std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
+        line += "[TRACE] ";
+        line += message;
+        line += " at " + std::to_string(current_.line) + ":" + std::to_string(current_.column) + " ('";
+        line += current_.text;
+        line += "')\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+
+    // Traces one grammar rule: ENTER on creation, EXIT on destruction, also while a
+    // conversion failure passes, so the depth is always restored.
+    class RuleTrace {
+    public:
+        RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
+            if (engine_.trace_enabled_) engine_.trace(std::string("ENTER ").append(rule));
+            ++engine_.trace_depth_;
+        }
+        ~RuleTrace() {
+            --engine_.trace_depth_;
+            engine_.trace("EXIT");
+            // Trace lines bypass Python's sys.stdout; flushing once per parse keeps them
+            // ahead of whatever the caller prints next.
+            if (engine_.trace_depth_ == 0 && engine_.trace_enabled_) std::fflush(stdout);
+        }
+        RuleTrace(const RuleTrace&) = delete;
+        RuleTrace& operator=(const RuleTrace&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+protected:
+    // The top rule starts with this: a parse reports only its own findings.
+    void begin_parse() { diagnostics_.clear(); }
+
+    // ...and ends with this: the scanner's findings go after the grammar's.
+    void end_parse() {
+        const auto& found = scanner_.diagnostics();
+        diagnostics_.insert(diagnostics_.end(), found.begin(), found.end());
+    }
+
+    const std::string& filename() const { return filename_; }
+
+private:
+    std::string take_text() {
+        std::string text = std::move(current_.text);
+        advance();
+        return text;
+    }
+
+    Scanner<Dialect> scanner_;
+    Token current_;
+    std::string filename_;
+    std::vector<Diagnostic> diagnostics_;
+    bool trace_enabled_ = false;
+    std::int32_t trace_depth_ = 0;
+};
+
+}  // namespace lin
