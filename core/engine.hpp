@@ -75,6 +75,14 @@ public:
         }
     }
 
+    // The current token's text, whatever its kind, then advance: for places where the
+    // grammar takes any token as a name without judging it.
+    std::string take_text() {
+        std::string text = std::move(current_.text);
+        advance();
+        return text;
+    }
+
     double read_number() {
         if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_text());
         error(Dialect::reader_message("number", current_.text));
@@ -128,12 +136,6 @@ protected:
     const std::string& filename() const { return filename_; }
 
 private:
-    std::string take_text() {
-        std::string text = std::move(current_.text);
-        advance();
-        return text;
-    }
-
     Scanner<Dialect> scanner_;
     Token current_;
     std::string filename_;
