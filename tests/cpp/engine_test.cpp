@@ -90,58 +90,61 @@ struct ReaderCase {
     std::string next;
 };
 
-TEST(LdfEngine, ReadIdentifierTakesAnyTokenButReportsNonIdentifiers) {
-    const ReaderCase table[] = {
-        {"abc ;", "abc", "", "Semicolon ;"},
-        {"Master ;", "Master", "Expected identifier", "Semicolon ;"},
-        {"\"DB\" ;", "DB", "Expected identifier", "Semicolon ;"},
-        {"12 ;", "12", "Expected identifier", "Semicolon ;"},
-        {"", "<EOF>", "Expected identifier", "EndOfFile <EOF>"},
-    };
-    for (const ReaderCase& c : table) {
+// Runs `read` (engine -> text of the result) on a fresh engine for every case.
+template <class D, class Read>
+void expect_reader(const std::vector<ReaderCase>& cases, Read read) {
+    for (const ReaderCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
-        TestEngine<LdfDialect> engine("", std::string(c.input));
-        EXPECT_EQ(engine.read_identifier(), c.result);
+        TestEngine<D> engine("", std::string(c.input));
+        EXPECT_EQ(read(engine), c.result);
         EXPECT_EQ(messages(engine), one_message(c.message));
-        EXPECT_EQ(describe<LdfDialect>(engine.current(), false), c.next);
+        EXPECT_EQ(describe<D>(engine.current(), false), c.next);
     }
+}
+
+TEST(LdfEngine, ReadIdentifierTakesAnyTokenButReportsNonIdentifiers) {
+    expect_reader<LdfDialect>(
+        {
+            {"abc ;", "abc", "", "Semicolon ;"},
+            {"Master ;", "Master", "Expected identifier", "Semicolon ;"},
+            {"\"DB\" ;", "DB", "Expected identifier", "Semicolon ;"},
+            {"12 ;", "12", "Expected identifier", "Semicolon ;"},
+            {"", "<EOF>", "Expected identifier", "EndOfFile <EOF>"},
+        },
+        [](auto& engine) { return engine.read_identifier(); });
 }
 
 TYPED_TEST(EngineTest, ReadStringTakesAnyTokenButReportsNonStrings) {
     const std::string wrong = pick<TypeParam>("Expected string", "Expected string literal");
-    const ReaderCase table[] = {
-        {"\"abc\" ;", "abc", "", "Semicolon ;"},
-        {"\"\" ;", "", "", "Semicolon ;"},
-        {"abc ;", "abc", wrong, "Semicolon ;"},
-        {"12 ;", "12", wrong, "Semicolon ;"},
-        {"", "<EOF>", wrong, "EndOfFile <EOF>"},
-    };
-    for (const ReaderCase& c : table) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
-        TestEngine<TypeParam> engine("", std::string(c.input));
-        EXPECT_EQ(engine.read_string(), c.result);
-        EXPECT_EQ(messages(engine), one_message(c.message));
-        EXPECT_EQ(describe<TypeParam>(engine.current(), false), c.next);
-    }
+    expect_reader<TypeParam>(
+        {
+            {"\"abc\" ;", "abc", "", "Semicolon ;"},
+            {"\"\" ;", "", "", "Semicolon ;"},
+            {"abc ;", "abc", wrong, "Semicolon ;"},
+            {"12 ;", "12", wrong, "Semicolon ;"},
+            {"", "<EOF>", wrong, "EndOfFile <EOF>"},
+        },
+        [](auto& engine) { return engine.read_string(); });
 }
 
-struct IntegerReadCase {
-    std::string_view input;
-    std::int32_t value;
-};
+template <class D>
+std::string read_integer_text(TestEngine<D>& engine) {
+    return std::to_string(engine.read_integer());
+}
 
 TYPED_TEST(EngineTest, ReadIntegerConvertsIntegerTokens) {
-    const IntegerReadCase table[] = {
-        {"0x1F ;", 31}, {"0X10 ;", 16}, {"0x ;", 0}, {"-12 ;", -12}, {"+7 ;", 7},
-        {"2147483647 ;", 2147483647}, {"-2147483648 ;", -2147483647 - 1}, {"0x7FFFFFFF ;", 2147483647},
-    };
-    for (const IntegerReadCase& c : table) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
-        TestEngine<TypeParam> engine("", std::string(c.input));
-        EXPECT_EQ(engine.read_integer(), c.value);
-        EXPECT_TRUE(engine.diagnostics().empty());
-        EXPECT_EQ(describe<TypeParam>(engine.current(), false), "Semicolon ;");
-    }
+    expect_reader<TypeParam>(
+        {
+            {"0x1F ;", "31", "", "Semicolon ;"},
+            {"0X10 ;", "16", "", "Semicolon ;"},
+            {"0x ;", "0", "", "Semicolon ;"},
+            {"-12 ;", "-12", "", "Semicolon ;"},
+            {"+7 ;", "7", "", "Semicolon ;"},
+            {"2147483647 ;", "2147483647", "", "Semicolon ;"},
+            {"-2147483648 ;", "-2147483648", "", "Semicolon ;"},
+            {"0x7FFFFFFF ;", "2147483647", "", "Semicolon ;"},
+        },
+        read_integer_text<TypeParam>);
 }
 
 TYPED_TEST(EngineTest, ReadIntegerOutOfRangeFailsAfterConsumingTheToken) {
@@ -156,14 +159,15 @@ TYPED_TEST(EngineTest, ReadIntegerOutOfRangeFailsAfterConsumingTheToken) {
 
 // LDF still converts the text of a wrong token: a leading number is used...
 TEST(LdfEngine, ReadIntegerConvertsTheTextOfAWrongToken) {
-    const IntegerReadCase table[] = {{"8.5 ;", 8}, {"\"12\" ;", 12}, {"1e5 ;", 1}, {"\" -3x\" ;", -3}, {"\"0x1F\" ;", 31}};
-    for (const IntegerReadCase& c : table) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
-        TestEngine<LdfDialect> engine("", std::string(c.input));
-        EXPECT_EQ(engine.read_integer(), c.value);
-        EXPECT_EQ(messages(engine), one_message("Expected integer"));
-        EXPECT_EQ(describe<LdfDialect>(engine.current(), false), "Semicolon ;");
-    }
+    expect_reader<LdfDialect>(
+        {
+            {"8.5 ;", "8", "Expected integer", "Semicolon ;"},
+            {"\"12\" ;", "12", "Expected integer", "Semicolon ;"},
+            {"1e5 ;", "1", "Expected integer", "Semicolon ;"},
+            {"\" -3x\" ;", "-3", "Expected integer", "Semicolon ;"},
+            {"\"0x1F\" ;", "31", "Expected integer", "Semicolon ;"},
+        },
+        read_integer_text<LdfDialect>);
 }
 
 // ...and a text without one ends the parse, after the diagnostic has been recorded.
@@ -178,19 +182,14 @@ TEST(LdfEngine, ReadIntegerOnATextWithoutDigitsFails) {
 }
 
 TEST(NcfEngine, ReadIntegerOnAWrongTokenReportsItAndYieldsZero) {
-    const ReaderCase table[] = {
-        {"abc ;", "0", "Expected integer, found 'abc'", "Semicolon ;"},
-        {"8.5 ;", "0", "Expected integer, found '8.5'", "Semicolon ;"},
-        {"\"12\" ;", "0", "Expected integer, found '12'", "Semicolon ;"},
-        {"", "0", "Expected integer, found '<EOF>'", "EndOfFile <EOF>"},
-    };
-    for (const ReaderCase& c : table) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
-        TestEngine<NcfDialect> engine("", std::string(c.input));
-        EXPECT_EQ(std::to_string(engine.read_integer()), c.result);
-        EXPECT_EQ(messages(engine), one_message(c.message));
-        EXPECT_EQ(describe<NcfDialect>(engine.current(), false), c.next);
-    }
+    expect_reader<NcfDialect>(
+        {
+            {"abc ;", "0", "Expected integer, found 'abc'", "Semicolon ;"},
+            {"8.5 ;", "0", "Expected integer, found '8.5'", "Semicolon ;"},
+            {"\"12\" ;", "0", "Expected integer, found '12'", "Semicolon ;"},
+            {"", "0", "Expected integer, found '<EOF>'", "EndOfFile <EOF>"},
+        },
+        read_integer_text<NcfDialect>);
 }
 
 struct NumberReadCase {
