@@ -30,10 +30,11 @@ std::vector<std::string> one_message(const std::string& message) {
 }
 
 TYPED_TEST(EngineTest, ExpectConsumesAMatchingToken) {
-    TestEngine<TypeParam> engine("f", "; x");
+    TestEngine<TypeParam> engine("f", pick<TypeParam>("; Nodes x", "; node x"));
     engine.expect(TypeParam::Kind::Semicolon, ";");
+    engine.expect(pick<TypeParam>(int{ldf::kw::Nodes}, int{ncf::kw::node}), "node");
     EXPECT_TRUE(engine.diagnostics().empty());
-    EXPECT_EQ(describe<TypeParam>(engine.current(), true), "Identifier x @1:3");
+    EXPECT_EQ(describe<TypeParam>(engine.current(), false), "Identifier x");
 }
 
 struct MismatchCase {
