@@ -2,9 +2,7 @@
 
 namespace lin::ncf {
 
-// diagnostic { NAD = a [to b | , c , d ...] ; [diagnostic_class = n ;] [P2_min = t ms ;]
-//              [ST_min = t ms ;] [N_As_timeout = t ms ;] [N_Cr_timeout = t ms ;]
-//              [support_sid { s [, s]... } ;] [max_message_length = n ;] }
+// diagnostic { NAD = a [to b | , c , d ...] ; [optionals] }
 NcfDiagnosticDef NcfParser::diagnostic_definition() {
     const RuleTrace rule(*this, "diagnostic_definition");
     NcfDiagnosticDef diagnostic;
@@ -20,6 +18,7 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
         read_after_commas(diagnostic.nad_list, &NcfParser::read_integer);
     }
     expect(Kind::Semicolon, ";");
+    // The optional statements may each be left out, but only in this order.
     diagnostic.diagnostic_class = optional_statement(kw::diagnostic_class, &NcfParser::read_integer);
     diagnostic.p2_min = optional_statement(kw::P2_min, &NcfParser::read_number, Unit::milliseconds);
     diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, Unit::milliseconds);

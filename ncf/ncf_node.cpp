@@ -19,9 +19,7 @@ NcfNodeDef NcfParser::node_definition() {
     return node;
 }
 
-// general { LIN_protocol_version = s ; supplier = i ; function = i ; variant = i ; bitrate = b ;
-//           [sends_wake_up_signal = yes|no ;] [volt_range = n , n ;] [temp_range = n , n ;]
-//           [conformance = s ;] }
+// general { LIN_protocol_version = s ; supplier = i ; function = i ; variant = i ; bitrate = b ; [optionals] }
 NcfGeneralDef NcfParser::general_definition() {
     const RuleTrace rule(*this, "general_definition");
     NcfGeneralDef general;
@@ -32,6 +30,7 @@ NcfGeneralDef NcfParser::general_definition() {
     general.function_id = statement(kw::function, &NcfParser::read_integer);
     general.variant_id = statement(kw::variant, &NcfParser::read_integer);
     general.bitrate = statement(kw::bitrate, &NcfParser::bitrate_definition);
+    // The optional statements may each be left out, but only in this order.
     if (at(kw::sends_wake_up_signal)) {
         general.sends_wake_up_signal = statement(kw::sends_wake_up_signal, &NcfParser::wake_up_answer);
     }
