@@ -2,7 +2,7 @@
 
 import marvessa
 import pytest
-from fixtures.ncf import every_record
+from fixtures.ncf.support import every_record
 
 
 def test_every_real_file_parses(corpus_dir):

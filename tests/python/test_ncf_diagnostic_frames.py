@@ -1,7 +1,9 @@
 """Rules diagnostic_definition, frame_definition, single_frame, frame_properties and the signal rules."""
 
 import pytest
-from fixtures.ncf import DIAGNOSTIC_LINE, FRAMES_LINE, STATUS_LINE, assert_diagnostics, assert_fields, parse_node
+from fixtures.ncf.support import (
+    DIAGNOSTIC_LINE, FRAMES_LINE, STATUS_LINE, assert_diagnostics, assert_fields, parse_node,
+)  # fmt: skip
 
 DIAGNOSTIC_DEFAULTS = {
     "nad_rhs": None, "nad_list": [], "diagnostic_class": None, "p2_min": None, "st_min": None,

@@ -1,7 +1,7 @@
 """Rules encoding_definition, encoding_entry, encoding_value, status_management and free_text."""
 
 import pytest
-from fixtures.ncf import (
+from fixtures.ncf.support import (
     CLOSE_LINE, ENCODING_LINE, FREE_TEXT_LINE, STATUS_LINE, assert_diagnostics, parse_node,
 )  # fmt: skip
 

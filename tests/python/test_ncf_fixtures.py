@@ -4,7 +4,7 @@ import pathlib
 
 import marvessa
 import pytest
-from fixtures.ncf import FOLDER, as_data
+from fixtures.ncf.support import FOLDER, as_data
 
 EXAMPLE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "node.ncf"
 

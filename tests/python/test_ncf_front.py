@@ -1,10 +1,11 @@
 """The marvessa module, NcfParser construction, the top rule and its diagnostics."""
 
 import os
+import re
 
 import marvessa
 import pytest
-from fixtures.ncf import FREE_TEXT_LINE, HEADER, NODE_LINE, node_text, parse
+from fixtures.ncf.support import FREE_TEXT_LINE, HEADER, NODE_LINE, node_text, parse
 
 EOF_ERRORS = [
     "Expected node_capability_file, found '<EOF>'",
@@ -68,7 +69,7 @@ def test_the_named_file_is_read_whole(tmp_path):
 
 def test_a_file_that_cannot_be_opened(tmp_path):
     for name in [str(tmp_path / "missing.ncf"), str(tmp_path)]:
-        with pytest.raises(RuntimeError, match=f"^Cannot open file {name}$"):
+        with pytest.raises(RuntimeError, match=f"^{re.escape('Cannot open file ' + name)}$"):
             marvessa.NcfParser(name)
 
 

@@ -1,7 +1,7 @@
 """Rules node_definition, general_definition and bitrate_definition."""
 
 import pytest
-from fixtures.ncf import (
+from fixtures.ncf.support import (
     CLOSE_LINE, DIAGNOSTIC_LINE, FREE_TEXT_LINE, GENERAL_LINE, assert_diagnostics, assert_fields,
     node_text, parse, parse_node,
 )  # fmt: skip

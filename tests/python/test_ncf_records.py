@@ -5,7 +5,7 @@ import weakref
 
 import marvessa
 import pytest
-from fixtures.ncf import RICH_TEXT, every_record, parse
+from fixtures.ncf.support import RICH_TEXT, every_record, parse
 
 OPTIONAL_STR, OPTIONAL_INT, OPTIONAL_FLOAT = (str, type(None)), (int, type(None)), (float, type(None))
 

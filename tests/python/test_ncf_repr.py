@@ -1,7 +1,7 @@
 """repr() and str() of the records."""
 
 import pytest
-from fixtures.ncf import HEADER, RICH_TEXT, every_record, field, node_text, parse, parse_node
+from fixtures.ncf.support import HEADER, RICH_TEXT, every_record, field, node_text, parse, parse_node
 
 
 def frames_with(signal="S1 { size = 8; offset = 0; Enc1; }", frame='publish F { length = 2;'):

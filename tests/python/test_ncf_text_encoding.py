@@ -2,7 +2,7 @@
 
 import marvessa
 import pytest
-from fixtures.ncf import NODE_LINE, every_record, field, node_text
+from fixtures.ncf.support import NODE_LINE, every_record, field, node_text
 
 
 def parse_bytes(tmp_path, data):

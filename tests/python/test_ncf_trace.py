@@ -4,7 +4,7 @@ import re
 
 import marvessa
 import pytest
-from fixtures.ncf import HEADER, node_text
+from fixtures.ncf.support import HEADER, node_text
 
 FULL_NODE = node_text(
     frames="frames { publish F { length = 1; signals { S { size = 8; Enc; } } } }",
