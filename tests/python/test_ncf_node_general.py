@@ -144,6 +144,7 @@ def test_bitrate_definition(bitrate, fields, diagnostics):
         ('sends_wake_up_signal = "";', {"sends_wake_up_signal": False}, []),
         ("volt_range = 9, 16.5;", {"volt_from": 9.0, "volt_to": 16.5}, []),
         ("temp_range = -40, 85;", {"temp_from": -40.0, "temp_to": 85.0}, []),
+        ("volt_range = .5, 0x10;", {"volt_from": 0.5, "volt_to": 16.0}, []),
         ('conformance = "LIN2.1";', {"conformance": "LIN2.1"}, []),
         ('sends_wake_up_signal = no; volt_range = 7, 18; temp_range = -40.5, 1.25e2; conformance = "";',
          {"sends_wake_up_signal": False, "volt_from": 7.0, "volt_to": 18.0, "temp_from": -40.5, "temp_to": 125.0,
