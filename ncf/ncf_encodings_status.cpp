@@ -1,0 +1,98 @@
+#include "ncf/ncf_parser.hpp"
+
+namespace lin::ncf {
+
+// encoding { encoding_entry* }
+std::vector<NcfEncodingEntry> NcfParser::encoding_definition() {
+    const RuleTrace rule(*this, "encoding_definition");
+    std::vector<NcfEncodingEntry> entries;
+    expect(kw::encoding);
+    expect(Kind::LeftBrace, "{");
+    while (at(Kind::Identifier)) entries.push_back(encoding_entry());
+    expect(Kind::RightBrace, "}");
+    return entries;
+}
+
+// name { encoding_value* }
+NcfEncodingEntry NcfParser::encoding_entry() {
+    const RuleTrace rule(*this, "encoding_entry");
+    NcfEncodingEntry entry;
+    entry.name = take_text();
+    expect(Kind::LeftBrace, "{");
+    while (at(kw::logical_value) || at(kw::physical_value) || at(kw::bcd_value) || at(kw::ascii_value)) {
+        entry.values.push_back(encoding_value());
+    }
+    expect(Kind::RightBrace, "}");
+    return entry;
+}
+
+// logical_value , v [, text] ; | physical_value , min , max , scale , offset [, text] ; | bcd_value ; | ascii_value ;
+NcfEncodingValue NcfParser::encoding_value() {
+    const RuleTrace rule(*this, "encoding_value");
+    NcfEncodingValue value;
+    if (at(kw::logical_value)) {
+        value.type = "logical";
+        advance();
+        expect(Kind::Comma, ",");
+        NcfLogicalValue logical;
+        logical.signal_value = read_integer();
+        logical.text_info = optional_text_info();
+        expect(Kind::Semicolon, ";");
+        value.logical_value = std::move(logical);
+    } else if (at(kw::physical_value)) {
+        value.type = "physical";
+        advance();
+        expect(Kind::Comma, ",");
+        NcfPhysicalRange range;
+        range.min_value = read_integer();
+        expect(Kind::Comma, ",");
+        range.max_value = read_integer();
+        expect(Kind::Comma, ",");
+        range.scale = read_number();
+        expect(Kind::Comma, ",");
+        range.offset_val = read_number();
+        range.text_info = optional_text_info();
+        expect(Kind::Semicolon, ";");
+        value.physical_range = std::move(range);
+    } else {
+        value.type = at(kw::bcd_value) ? "bcd" : "ascii";
+        advance();
+        expect(Kind::Semicolon, ";");
+    }
+    return value;
+}
+
+std::optional<std::string> NcfParser::optional_text_info() {
+    if (!at(Kind::Comma)) return std::nullopt;
+    advance();
+    return read_string();
+}
+
+// status_management { response_error = name ; [fault_state_signals = name [, name]... ;] }
+NcfStatusManagement NcfParser::status_management() {
+    const RuleTrace rule(*this, "status_management");
+    NcfStatusManagement status;
+    expect(kw::status_management);
+    expect(Kind::LeftBrace, "{");
+    status.response_error = statement(kw::response_error, &NcfParser::take_text);
+    if (at(kw::fault_state_signals)) {
+        advance();
+        expect(Kind::Equals, "=");
+        status.fault_state_signals = comma_separated(&NcfParser::take_text);
+        expect(Kind::Semicolon, ";");
+    }
+    expect(Kind::RightBrace, "}");
+    return status;
+}
+
+// free_text { text }
+std::string NcfParser::free_text() {
+    const RuleTrace rule(*this, "free_text");
+    expect(kw::free_text);
+    expect(Kind::LeftBrace, "{");
+    std::string text = read_string();
+    expect(Kind::RightBrace, "}");
+    return text;
+}
+
+}  // namespace lin::ncf

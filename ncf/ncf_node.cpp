@@ -1,0 +1,107 @@
+#include "ncf/ncf_parser.hpp"
+
+namespace lin::ncf {
+
+// node name { general diagnostic frames [encoding] status_management [free_text] }
+NcfNodeDef NcfParser::node_definition() {
+    const RuleTrace rule(*this, "node_definition");
+    NcfNodeDef node;
+    expect(kw::node);
+    node.name = take_text();
+    expect(Kind::LeftBrace, "{");
+    node.general = general_definition();
+    node.diagnostic = diagnostic_definition();
+    node.frames = frame_definition();
+    if (at(kw::encoding)) node.encodings = encoding_definition();
+    node.status = status_management();
+    if (at(kw::free_text)) node.free_text = free_text();
+    expect(Kind::RightBrace, "}");
+    return node;
+}
+
+// general { LIN_protocol_version = s ; supplier = i ; function = i ; variant = i ; bitrate = b ; [optionals] }
+NcfGeneralDef NcfParser::general_definition() {
+    const RuleTrace rule(*this, "general_definition");
+    NcfGeneralDef general;
+    expect(kw::general);
+    expect(Kind::LeftBrace, "{");
+    general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);
+    general.supplier_id = statement(kw::supplier, &NcfParser::read_integer);
+    general.function_id = statement(kw::function, &NcfParser::read_integer);
+    general.variant_id = statement(kw::variant, &NcfParser::read_integer);
+    general.bitrate = statement(kw::bitrate, &NcfParser::bitrate_definition);
+    // The optional statements may each be left out, but only in this order.
+    if (at(kw::sends_wake_up_signal)) {
+        general.sends_wake_up_signal = statement(kw::sends_wake_up_signal, &NcfParser::wake_up_answer);
+    }
+    if (const auto volts = optional_statement(kw::volt_range, &NcfParser::number_pair)) {
+        general.volt_from = volts->first;
+        general.volt_to = volts->second;
+    }
+    if (const auto temperatures = optional_statement(kw::temp_range, &NcfParser::number_pair)) {
+        general.temp_from = temperatures->first;
+        general.temp_to = temperatures->second;
+    }
+    general.conformance = optional_statement(kw::conformance, &NcfParser::read_string);
+    expect(Kind::RightBrace, "}");
+    return general;
+}
+
+// automatic [min r kbps] [max r kbps] | select { r kbps [, r kbps]... } | r kbps
+NcfBitrateDefinition NcfParser::bitrate_definition() {
+    const RuleTrace rule(*this, "bitrate_definition");
+    NcfBitrateDefinition bitrate;
+    if (at(kw::automatic)) {
+        bitrate.type = "automatic";
+        advance();
+        if (at(kw::min)) {
+            advance();
+            bitrate.min_br = rate();
+        }
+        if (at(kw::max)) {
+            advance();
+            bitrate.max_br = rate();
+        }
+    } else if (at(kw::select)) {
+        bitrate.type = "select";
+        advance();
+        expect(Kind::LeftBrace, "{");
+        bitrate.rates = comma_separated(&NcfParser::rate);
+        expect(Kind::RightBrace, "}");
+    } else {
+        // A fixed rate is written as the bare number, without a word of its own.
+        bitrate.type = "fixed";
+        bitrate.fixed_rate = rate();
+    }
+    return bitrate;
+}
+
+double NcfParser::rate() {
+    const double value = read_number();
+    expect(kw::kbps);
+    return value;
+}
+
+std::optional<bool> NcfParser::wake_up_answer() {
+    std::optional<bool> answer;
+    if (at(kw::yes)) {
+        answer = true;
+    } else if (at(kw::no)) {
+        answer = false;
+    } else if (at(Kind::String)) {
+        answer = current().text == "yes";
+    } else {
+        error("Expected 'yes' or 'no'");
+        return answer;
+    }
+    advance();
+    return answer;
+}
+
+std::pair<double, double> NcfParser::number_pair() {
+    const double first = read_number();
+    expect(Kind::Comma, ",");
+    return {first, read_number()};
+}
+
+}  // namespace lin::ncf
