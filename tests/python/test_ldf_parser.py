@@ -215,3 +215,13 @@ def test_text_after_the_last_section_is_ignored():
     result, found = parse(MINIMAL + "this is { not LDF at all ;;; \x01\n")
     assert found == []
     assert result.schedule_tables == []
+
+
+def test_diagnostic_as_python_sees_it():
+    parser = quillane.LdfParser("net.ldf", "LIN_description_file\n// the semicolon is missing\nNodes")
+    parser.parse()
+    first = parser.get_diagnostics()[0]
+    assert repr(first) == str(first) == ("Diagnostic(severity=<Severity.Error: 0>, file='net.ldf', line=3, "
+                                         "column=1, message='Expected ;, found Nodes')")
+    assert first.severity == quillane.Diagnostic.Severity.Error == quillane.Diagnostic.Error
+    assert {d.severity for d in parser.get_diagnostics()} == {quillane.Diagnostic.Error}
