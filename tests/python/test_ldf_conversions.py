@@ -25,7 +25,7 @@ def test_wrong_token_with_a_leading_number_still_yields_it(written, stored):
 
 
 @pytest.mark.parametrize("written, stored", [("19", 19.0), ("19.2", 19.2), ("0x1F", 31.0), ("1e-3", 0.001),
-                                             ("-0.5", -0.5)])
+                                             ("-0.5", -0.5), ("19.", 19.0), (".5", 0.5), ("+3", 3.0)])
 def test_number_values(written, stored):
     result, found = parse_section(nodes=f"Nodes {{ Master: M, {written} ms, 0 ms; Slaves: S; }}")
     assert (result.nodes.time_base, found) == (stored, [])
