@@ -1,0 +1,78 @@
+#include "ldf/ldf_parser.hpp"
+
+namespace lin::ldf {
+
+// signal_encoding_type_def: Signal_encoding_types { signal_encoding_entry ... }
+std::vector<LdfSignalEncodingType> LdfParser::signal_encoding_type_def() {
+    const RuleTrace rule(*this, "signal_encoding_type_def");
+    return section(kw::Signal_encoding_types, "Signal_encoding_types", &LdfParser::signal_encoding_entry);
+}
+
+// signal_encoding_entry: name { signal_encoding_value ... }
+LdfSignalEncodingType LdfParser::signal_encoding_entry() {
+    const RuleTrace rule(*this, "signal_encoding_entry");
+    LdfSignalEncodingType encoding;
+    encoding.name = read_identifier();
+    expect(Kind::LeftBrace, "{");
+    while (at_encoding_value()) encoding.values.push_back(signal_encoding_value());
+    expect(Kind::RightBrace, "}");
+    return encoding;
+}
+
+// signal_encoding_value: logical_value , value [ , text ] ;
+//   | physical_value , min , max , scale , offset [ , text ] ; | bcd_value ; | ascii_value ;
+LdfSignalEncodingValue LdfParser::signal_encoding_value() {
+    const RuleTrace rule(*this, "signal_encoding_value");
+    LdfSignalEncodingValue value;
+    switch (current().kind) {
+        case kw::logical_value:
+            value.value_type = "logical";
+            advance();
+            expect(Kind::Comma, ",");
+            value.signal_value = read_integer();
+            if (accept(Kind::Comma)) value.text = read_string();
+            break;
+        case kw::physical_value:
+            value.value_type = "range";
+            advance();
+            expect(Kind::Comma, ",");
+            value.min_value = read_integer();
+            expect(Kind::Comma, ",");
+            value.max_value = read_integer();
+            expect(Kind::Comma, ",");
+            value.scale = read_number();
+            expect(Kind::Comma, ",");
+            value.offset = read_number();
+            if (accept(Kind::Comma)) value.text = read_string();
+            break;
+        case kw::bcd_value:
+            value.value_type = "bcd";
+            advance();
+            break;
+        default:  // ascii_value
+            value.value_type = "ascii";
+            advance();
+            break;
+    }
+    expect(Kind::Semicolon, ";");
+    return value;
+}
+
+// signal_representation_def: Signal_representation { signal_representation_entry ... }
+std::vector<LdfSignalRepresentation> LdfParser::signal_representation_def() {
+    const RuleTrace rule(*this, "signal_representation_def");
+    return section(kw::Signal_representation, "Signal_representation", &LdfParser::signal_representation_entry);
+}
+
+// signal_representation_entry: encoding : signal [ , signal ]... ;
+LdfSignalRepresentation LdfParser::signal_representation_entry() {
+    const RuleTrace rule(*this, "signal_representation_entry");
+    LdfSignalRepresentation representation;
+    representation.encoding_name = read_identifier();
+    expect(Kind::Colon, ":");
+    representation.signal_names = name_list();
+    expect(Kind::Semicolon, ";");
+    return representation;
+}
+
+}  // namespace lin::ldf

@@ -1,0 +1,70 @@
+#include "ldf/ldf_parser.hpp"
+
+namespace lin::ldf {
+
+// node_def: Nodes { Master : name , time_base ms , jitter ms [ , bit_length bits , tolerant % ] ;
+//                   Slaves : name [ , name ]... ; }
+LdfNodeDefinition LdfParser::node_def() {
+    const RuleTrace rule(*this, "node_def");
+    LdfNodeDefinition nodes;
+    expect(kw::Nodes, "Nodes");
+    expect(Kind::LeftBrace, "{");
+    expect(kw::Master, "Master");
+    expect(Kind::Colon, ":");
+    nodes.master = read_identifier();
+    expect(Kind::Comma, ",");
+    nodes.time_base = read_number();
+    expect(kw::ms, "ms");
+    expect(Kind::Comma, ",");
+    nodes.jitter = read_number();
+    expect(kw::ms, "ms");
+    if (accept(Kind::Comma)) {
+        // Once the comma is there, both values belong to the line.
+        nodes.bit_length = read_number();
+        expect(kw::bits, "bits");
+        expect(Kind::Comma, ",");
+        nodes.tolerant = read_number();
+        expect(Kind::Percent, "%");
+    }
+    expect(Kind::Semicolon, ";");
+    expect(kw::Slaves, "Slaves");
+    expect(Kind::Colon, ":");
+    nodes.slaves = name_list();
+    expect(Kind::Semicolon, ";");
+    expect(Kind::RightBrace, "}");
+    return nodes;
+}
+
+// node_composition_def: composite { configuration ... }
+LdfNodeComposition LdfParser::node_composition_def() {
+    const RuleTrace rule(*this, "node_composition_def");
+    LdfNodeComposition composition;
+    expect(kw::composite, "composite");
+    expect(Kind::LeftBrace, "{");
+    while (at(kw::configuration)) composition.configurations.push_back(configuration());
+    expect(Kind::RightBrace, "}");
+    return composition;
+}
+
+// configuration: configuration name { configuration_item ... }
+LdfConfiguration LdfParser::configuration() {
+    const RuleTrace rule(*this, "configuration");
+    LdfConfiguration config;
+    expect(kw::configuration, "configuration");
+    config.name = read_identifier();
+    config.items = braced_items(&LdfParser::configuration_item);
+    return config;
+}
+
+// configuration_item: composite_node { logical_node [ , logical_node ]... }
+LdfConfigurationItem LdfParser::configuration_item() {
+    const RuleTrace rule(*this, "configuration_item");
+    LdfConfigurationItem item;
+    item.composite_node = read_identifier();
+    expect(Kind::LeftBrace, "{");
+    item.logical_nodes = name_list();
+    expect(Kind::RightBrace, "}");
+    return item;
+}
+
+}  // namespace lin::ldf

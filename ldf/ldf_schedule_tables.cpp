@@ -1,0 +1,105 @@
+#include "ldf/ldf_parser.hpp"
+
+namespace lin::ldf {
+
+// schedule_table_def: Schedule_tables { schedule_table_entry ... }
+std::vector<LdfScheduleTable> LdfParser::schedule_table_def() {
+    const RuleTrace rule(*this, "schedule_table_def");
+    return section(kw::Schedule_tables, "Schedule_tables", &LdfParser::schedule_table_entry);
+}
+
+// schedule_table_entry: name { schedule_table_command ... }
+LdfScheduleTable LdfParser::schedule_table_entry() {
+    const RuleTrace rule(*this, "schedule_table_entry");
+    LdfScheduleTable table;
+    table.name = read_identifier();
+    expect(Kind::LeftBrace, "{");
+    while (at_slot_start()) table.commands.push_back(schedule_table_command());
+    expect(Kind::RightBrace, "}");
+    return table;
+}
+
+// schedule_table_command: command delay time ms ;
+LdfScheduleTableCommand LdfParser::schedule_table_command() {
+    const RuleTrace rule(*this, "schedule_table_command");
+    LdfScheduleTableCommand slot = command();
+    expect(kw::delay, "delay");
+    slot.frame_time = read_number();
+    expect(kw::ms, "ms");
+    expect(Kind::Semicolon, ";");
+    return slot;
+}
+
+// command: frame | MasterReq | SlaveResp | AssignNAD { node } | SaveConfiguration { node }
+//   | ConditionalChangeNAD { nad , id , byte , mask , inv , new_nad }
+//   | DataDump { node , d1 , d2 , d3 , d4 , d5 } | FreeFormat { d1 , d2 , d3 , d4 , d5 , d6 , d7 , d8 }
+//   | AssignFrameIdRange { node , frame_index [ , pid , pid , pid , pid ] } | AssignFrameId { node , frame }
+LdfScheduleTableCommand LdfParser::command() {
+    const RuleTrace rule(*this, "command");
+    LdfScheduleTableCommand slot;
+    if (at(Kind::Identifier)) {
+        slot.type = "Frame";
+        slot.frame_name = read_identifier();
+        return slot;
+    }
+    const int keyword = current().kind;
+    slot.type = take_text();  // each command keyword is spelled as the kind it names
+    switch (keyword) {
+        case kw::AssignNAD:
+        case kw::SaveConfiguration:
+            expect(Kind::LeftBrace, "{");
+            slot.node_name = read_identifier();
+            expect(Kind::RightBrace, "}");
+            break;
+        case kw::ConditionalChangeNAD: {
+            expect(Kind::LeftBrace, "{");
+            const auto values = integer_series(6);
+            slot.nad = values[0];
+            slot.id = values[1];
+            slot.byte = values[2];
+            slot.mask = values[3];
+            slot.inv = values[4];
+            slot.new_nad = values[5];
+            expect(Kind::RightBrace, "}");
+            break;
+        }
+        case kw::DataDump:
+            expect(Kind::LeftBrace, "{");
+            slot.node_name = read_identifier();
+            expect(Kind::Comma, ",");
+            slot.data = integer_series(5);
+            expect(Kind::RightBrace, "}");
+            break;
+        case kw::FreeFormat:
+            expect(Kind::LeftBrace, "{");
+            slot.data = integer_series(8);
+            expect(Kind::RightBrace, "}");
+            break;
+        case kw::AssignFrameIdRange:
+            expect(Kind::LeftBrace, "{");
+            slot.node_name = read_identifier();
+            expect(Kind::Comma, ",");
+            slot.frame_index = read_integer();
+            if (accept(Kind::Comma)) {
+                const auto pids = integer_series(4);
+                slot.pid1 = pids[0];
+                slot.pid2 = pids[1];
+                slot.pid3 = pids[2];
+                slot.pid4 = pids[3];
+            }
+            expect(Kind::RightBrace, "}");
+            break;
+        case kw::AssignFrameId:
+            expect(Kind::LeftBrace, "{");
+            slot.node_name = read_identifier();
+            expect(Kind::Comma, ",");
+            slot.frame_name = read_identifier();
+            expect(Kind::RightBrace, "}");
+            break;
+        default:  // MasterReq and SlaveResp take no arguments
+            break;
+    }
+    return slot;
+}
+
+}  // namespace lin::ldf
