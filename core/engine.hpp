@@ -39,6 +39,13 @@ public:
 
     void advance() { scanner_.scan(current_); }
 
+    // Consumes the current token when it is of `kind`: the test for an optional part.
+    bool accept(int kind) {
+        if (!at(kind)) return false;
+        advance();
+        return true;
+    }
+
     void expect(int kind, std::string_view what) {
         if (at(kind)) {
             advance();

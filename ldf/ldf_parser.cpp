@@ -73,13 +73,6 @@ std::string LdfParser::channel_name_def() {
     return name;
 }
 
-// Consumes the current token when it is of `kind`; for optional parts.
-bool LdfParser::accept(int kind) {
-    if (!at(kind)) return false;
-    advance();
-    return true;
-}
-
 // keyword = string ;
 std::string LdfParser::string_statement(int keyword, std::string_view what) {
     expect(keyword, what);

@@ -83,7 +83,6 @@ private:
     LdfSignalRepresentation signal_representation_entry();
 
     // Shapes shared by several rules (ldf_parser.cpp)
-    bool accept(int kind);
     std::string string_statement(int keyword, std::string_view what);
     double number_with_unit(int unit, std::string_view unit_text);
     std::vector<std::string> name_list();

@@ -11,8 +11,7 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
     expect(kw::NAD);
     expect(Kind::Equals, "=");
     diagnostic.nad_lhs = read_integer();
-    if (at(kw::to)) {
-        advance();
+    if (accept(kw::to)) {
         diagnostic.nad_rhs = read_integer();
     } else {
         read_after_commas(diagnostic.nad_list, &NcfParser::read_integer);
@@ -24,8 +23,7 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
     diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, Unit::milliseconds);
     diagnostic.n_as_timeout = optional_statement(kw::N_As_timeout, &NcfParser::read_number, Unit::milliseconds);
     diagnostic.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &NcfParser::read_number, Unit::milliseconds);
-    if (at(kw::support_sid)) {
-        advance();
+    if (accept(kw::support_sid)) {
         expect(Kind::LeftBrace, "{");
         diagnostic.support_sids = comma_separated(&NcfParser::read_integer);
         expect(Kind::RightBrace, "}");

@@ -75,8 +75,7 @@ NcfStatusManagement NcfParser::status_management() {
     expect(kw::status_management);
     expect(Kind::LeftBrace, "{");
     status.response_error = statement(kw::response_error, &NcfParser::take_text);
-    if (at(kw::fault_state_signals)) {
-        advance();
+    if (accept(kw::fault_state_signals)) {
         expect(Kind::Equals, "=");
         status.fault_state_signals = comma_separated(&NcfParser::take_text);
         expect(Kind::Semicolon, ";");

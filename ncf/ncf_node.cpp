@@ -54,14 +54,8 @@ NcfBitrateDefinition NcfParser::bitrate_definition() {
     if (at(kw::automatic)) {
         bitrate.type = "automatic";
         advance();
-        if (at(kw::min)) {
-            advance();
-            bitrate.min_br = rate();
-        }
-        if (at(kw::max)) {
-            advance();
-            bitrate.max_br = rate();
-        }
+        if (accept(kw::min)) bitrate.min_br = rate();
+        if (accept(kw::max)) bitrate.max_br = rate();
     } else if (at(kw::select)) {
         bitrate.type = "select";
         advance();

@@ -103,10 +103,7 @@ private:
     // [, value]...
     template <class Value, class Read>
     void read_after_commas(std::vector<Value>& values, Read read) {
-        while (at(Kind::Comma)) {
-            advance();
-            values.push_back((this->*read)());
-        }
+        while (accept(Kind::Comma)) values.push_back((this->*read)());
     }
 };
 

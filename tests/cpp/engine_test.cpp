@@ -37,6 +37,15 @@ TYPED_TEST(EngineTest, ExpectConsumesAMatchingToken) {
     EXPECT_EQ(describe<TypeParam>(engine.current(), false), "Identifier x");
 }
 
+TYPED_TEST(EngineTest, AcceptConsumesOnlyAMatchingTokenAndNeverReports) {
+    TestEngine<TypeParam> engine("f", "; x");
+    EXPECT_FALSE(engine.accept(TypeParam::Kind::Comma));
+    EXPECT_EQ(describe<TypeParam>(engine.current(), false), "Semicolon ;");
+    EXPECT_TRUE(engine.accept(TypeParam::Kind::Semicolon));
+    EXPECT_EQ(describe<TypeParam>(engine.current(), false), "Identifier x");
+    EXPECT_TRUE(engine.diagnostics().empty());
+}
+
 struct MismatchCase {
     std::string_view input;
     std::string ldf;
