@@ -9,6 +9,7 @@ import marvessa
 import quillane
 
 PARSERS = {".ldf": quillane.LdfParser, ".ncf": marvessa.NcfParser}
+WIDTH = 140
 
 
 def fields(record):
@@ -20,18 +21,30 @@ def is_record(value):
     return type(value).__module__ in ("quillane", "marvessa") and bool(fields(value))
 
 
-def show(value, indent, label):
-    pad = "  " * indent
+def one_line(value):
+    """Every field, nested records included (an NCF record's repr leaves some out)."""
     if is_record(value):
+        inner = ", ".join(f"{name}={one_line(getattr(value, name))}" for name in fields(value))
+        return f"{type(value).__name__}({inner})"
+    if isinstance(value, list):
+        return "[" + ", ".join(one_line(item) for item in value) + "]"
+    return repr(value)
+
+
+def show(value, indent=0, label=""):
+    """One line per record where it fits, else one line per field."""
+    pad = "  " * indent
+    text = one_line(value)
+    if len(pad) + len(label) + len(text) <= WIDTH or not (is_record(value) or isinstance(value, list)):
+        print(f"{pad}{label}{text}")
+    elif is_record(value):
         print(f"{pad}{label}{type(value).__name__}")
         for name in fields(value):
             show(getattr(value, name), indent + 1, f"{name}: ")
-    elif isinstance(value, list) and any(is_record(item) for item in value):
-        print(f"{pad}{label}{len(value)} item(s)")
+    else:
+        print(f"{pad}{label}[{len(value)} items]")
         for item in value:
             show(item, indent + 1, "- ")
-    else:
-        print(f"{pad}{label}{value!r}")
 
 
 def main(paths):
@@ -45,7 +58,7 @@ def main(paths):
         print(f"== {path}: {len(diagnostics)} diagnostic(s)")
         for d in diagnostics:
             print(f"{d.file}:{d.line}:{d.column}: error: {d.message}")
-        show(result, 0, "")
+        show(result)
 
 
 if __name__ == "__main__":
