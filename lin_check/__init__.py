@@ -1,0 +1,1 @@
+"""Command-line checks and plain-data views of LDF and NCF files read by quillane and marvessa."""
