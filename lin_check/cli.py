@@ -19,7 +19,9 @@ cannot be read or its parse stopped early (or on a usage error)."""
 
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="lin-check", description=DESCRIPTION)
-    parser.add_argument("files", nargs="+", metavar="FILE", help="a file to check; - reads standard input (needs --format)")
+    parser.add_argument(
+        "files", nargs="+", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
+    )
     parser.add_argument(
         "--format",
         choices=tuple(FORMATS),
@@ -49,6 +51,7 @@ def write_utf8(stream: TextIO) -> None:
 
 def run(arguments: argparse.Namespace) -> int:
     write_utf8(sys.stdout)
+    write_utf8(sys.stderr)
     checks: list[FileCheck] = []
     for name in arguments.files:
         if arguments.trace:
