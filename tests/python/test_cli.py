@@ -66,13 +66,17 @@ def run(*args, cwd=ROOT, stdin=b"", command=(sys.executable, "-m", "lin_check"))
     return done.returncode, done.stdout.decode(errors="surrogateescape"), done.stderr.decode(errors="surrogateescape")
 
 
+def write_files(folder):
+    """Writes every file of FILES into `folder`, and a directory named folder.ldf."""
+    for name, text in FILES.items():
+        (folder / name).write_text(text, encoding="utf-8")
+    (folder / "folder.ldf").mkdir()
+    return folder
+
+
 @pytest.fixture
 def folder(tmp_path):
-    """A folder holding every file of FILES and a directory named folder.ldf."""
-    for name, text in FILES.items():
-        (tmp_path / name).write_text(text, encoding="utf-8")
-    (tmp_path / "folder.ldf").mkdir()
-    return tmp_path
+    return write_files(tmp_path)
 
 
 @pytest.mark.parametrize(
