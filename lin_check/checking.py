@@ -4,7 +4,7 @@ import codecs
 import sys
 from collections.abc import Callable, Sequence
 from dataclasses import dataclass, field
-from typing import Any, Generic, Protocol, TypeVar
+from typing import Generic, Protocol, TypeVar
 
 import marvessa
 import quillane
@@ -96,7 +96,7 @@ def ncf_items(ncf: marvessa.NcfFile) -> dict[str, int]:
 
 LDF = Format(quillane.LdfParser, ldf_items)
 NCF = Format(marvessa.NcfParser, ncf_items)
-FORMATS: dict[str, Format[Any]] = {"ldf": LDF, "ncf": NCF}
+FORMATS: dict[str, Format[quillane.LdfFile] | Format[marvessa.NcfFile]] = {"ldf": LDF, "ncf": NCF}
 
 
 def format_of(name: str) -> str | None:

@@ -5,6 +5,7 @@ import io
 import os
 import sys
 from collections.abc import Sequence
+from dataclasses import dataclass
 from typing import TextIO
 
 from lin_check.checking import FORMATS, FileCheck, check_file
@@ -15,6 +16,15 @@ Checks LIN description files (LDF) and node capability files (NCF) and reports e
 syntax error as FILE:LINE:COLUMN: error: MESSAGE, then one summary line per file.
 Exit status: 0 when no file has a diagnostic, 1 when some file has one, 2 when a file
 cannot be read or its parse stopped early (or on a usage error)."""
+
+
+@dataclass(frozen=True)
+class Arguments:
+    files: list[str]
+    format: str | None
+    output: str
+    trace: bool
+    quiet: bool
 
 
 def argument_parser() -> argparse.ArgumentParser:
@@ -49,7 +59,7 @@ def write_utf8(stream: TextIO) -> None:
         stream.reconfigure(encoding="utf-8", errors="surrogateescape")
 
 
-def run(arguments: argparse.Namespace) -> int:
+def run(arguments: Arguments) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
     checks: list[FileCheck] = []
@@ -73,7 +83,7 @@ def run(arguments: argparse.Namespace) -> int:
 
 def main(argv: Sequence[str] | None = None) -> int:
     parser = argument_parser()
-    arguments = parser.parse_args(argv)
+    arguments = Arguments(**vars(parser.parse_args(argv)))
     if arguments.trace and arguments.output != "text":
         # The trace is written to the same output and would break the document.
         parser.error("--trace works with --output text only")

@@ -3,7 +3,6 @@
 import json
 from collections.abc import Iterator, Sequence
 from importlib.metadata import version
-from pathlib import PurePosixPath
 from urllib.parse import quote
 
 from lin_check.checking import Diagnostic, FileCheck
@@ -63,9 +62,9 @@ def json_document(checks: Sequence[FileCheck]) -> Plain:
 
 
 def artifact_location(name: str) -> dict[str, Plain]:
-    path = PurePosixPath(name)
-    uri = path.as_uri() if path.is_absolute() else quote(name, errors="surrogateescape")
-    return {"artifactLocation": {"uri": uri}}
+    # A relative name stays relative (to the directory lin-check ran in); an absolute one is a file URI.
+    uri = quote(name, errors="surrogateescape")
+    return {"artifactLocation": {"uri": "file://" + uri if name.startswith("/") else uri}}
 
 
 def sarif_result(check: FileCheck, diagnostic: Diagnostic) -> Plain:
