@@ -174,6 +174,7 @@ def test_standard_input_in_latin1_and_utf8_reads_like_a_named_file(tmp_path):
         json.loads(run(*args, "--output", "json", cwd=tmp_path, stdin=text)[1])["files"][0]
         for args in (["mixed.ldf"], ["--format", "ldf", "-"])
     )
+    assert (piped["file"], piped["result"]["filename"]) == ("<stdin>", "<stdin>")
     assert piped["result"]["protocol_version"] == piped["result"]["language_version"] == "2.1 °"
     assert piped["result"] | {"filename": "mixed.ldf"} == named["result"]
     assert [d | {"file": "mixed.ldf"} for d in piped["diagnostics"]] == named["diagnostics"]
