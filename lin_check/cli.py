@@ -1,5 +1,96 @@
-"""The lin-check command (placeholder until the command lands)."""
+"""The lin-check command: checks LDF and NCF files and reports what the parsers found."""
+
+import argparse
+import io
+import os
+import sys
+from collections.abc import Sequence
+from dataclasses import dataclass
+from typing import TextIO
+
+from lin_check.checking import FORMATS, FileCheck, check_file
+from lin_check.reports import json_document, sarif_log, text_lines, to_json
+
+DESCRIPTION = """\
+Checks LIN description files (LDF) and node capability files (NCF) and reports every
+syntax error as FILE:LINE:COLUMN: error: MESSAGE, then one summary line per file.
+Exit status: 0 when no file has a diagnostic, 1 when some file has one, 2 when a file
+cannot be read or its parse stopped early (or on a usage error)."""
 
 
-def main() -> int:
-    return 0
+@dataclass(frozen=True)
+class Arguments:
+    files: list[str]
+    format: str | None
+    output: str
+    trace: bool
+    quiet: bool
+
+
+def argument_parser() -> argparse.ArgumentParser:
+    parser = argparse.ArgumentParser(prog="lin-check", description=DESCRIPTION)
+    parser.add_argument(
+        "files", nargs="+", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
+    )
+    parser.add_argument(
+        "--format",
+        choices=tuple(FORMATS),
+        help="read every file in this format (default: from each file's suffix, .ldf or .ncf in any case)",
+    )
+    parser.add_argument(
+        "--output",
+        choices=("text", "json", "sarif"),
+        default="text",
+        help="text (default), one JSON document with each file's diagnostics and record tree, or SARIF 2.1.0",
+    )
+    parser.add_argument(
+        "--trace",
+        action="store_true",
+        help="write the parsers' rule trace to standard output (with --output text only)",
+    )
+    parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
+    return parser
+
+
+def write_utf8(stream: TextIO) -> None:
+    # Messages and names are UTF-8 whatever the locale; a file name holding undecodable bytes
+    # is written back as those bytes.
+    if isinstance(stream, io.TextIOWrapper):
+        stream.reconfigure(encoding="utf-8", errors="surrogateescape")
+
+
+def run(arguments: Arguments) -> int:
+    write_utf8(sys.stdout)
+    write_utf8(sys.stderr)
+    checks: list[FileCheck] = []
+    for name in arguments.files:
+        if arguments.trace:
+            sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
+        check = check_file(name, arguments.format, arguments.trace)
+        if check.error is not None:
+            print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
+        if arguments.output == "text":
+            for line in text_lines(check, arguments.quiet):
+                print(line)
+        checks.append(check)
+    if arguments.output == "json":
+        sys.stdout.write(to_json(json_document(checks)))
+    elif arguments.output == "sarif":
+        sys.stdout.write(to_json(sarif_log(checks)))
+    sys.stdout.flush()
+    return max(check.exit_status for check in checks)
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    parser = argument_parser()
+    arguments = Arguments(**vars(parser.parse_args(argv)))
+    if arguments.trace and arguments.output != "text":
+        # The trace is written to the same output and would break the document.
+        parser.error("--trace works with --output text only")
+    try:
+        return run(arguments)
+    except BrokenPipeError:
+        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
+        # the interpreter's last flush at exit does not fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 2

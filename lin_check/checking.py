@@ -1,0 +1,159 @@
+"""Checking one file: choosing its format, reading it, parsing it and keeping what came out."""
+
+import codecs
+import sys
+from collections.abc import Callable, Sequence
+from dataclasses import dataclass, field
+from typing import Generic, Protocol, TypeVar
+
+import marvessa
+import quillane
+
+STDIN = "-"
+STDIN_NAME = "<stdin>"
+
+
+class Severity(Protocol):
+    @property
+    def name(self) -> str: ...
+
+
+class Diagnostic(Protocol):
+    """What the checks read of a diagnostic; both modules' `Diagnostic` classes have it."""
+
+    @property
+    def severity(self) -> Severity: ...
+    @property
+    def line(self) -> int: ...
+    @property
+    def column(self) -> int: ...
+    @property
+    def message(self) -> str: ...
+
+
+Result = TypeVar("Result")
+Result_co = TypeVar("Result_co", covariant=True)
+
+
+class Parser(Protocol[Result_co]):
+    def parse(self) -> Result_co: ...
+    def get_diagnostics(self) -> Sequence[Diagnostic]: ...
+    def set_trace(self, enabled: bool, /) -> None: ...
+
+
+@dataclass
+class FileCheck:
+    """What checking one file gave."""
+
+    name: str  # as given on the command line; "<stdin>" for standard input
+    format: str | None  # "ldf" or "ncf"; None when it could not be told
+    diagnostics: Sequence[Diagnostic] = ()
+    result: object = None  # the root record; None unless the parse ran to its end
+    items: dict[str, int] = field(default_factory=dict)  # main items by singular noun
+    error: str | None = None  # why the file was not read or not parsed to its end
+
+    @property
+    def exit_status(self) -> int:
+        if self.error is not None:
+            return 2
+        return 1 if self.diagnostics else 0
+
+
+@dataclass(frozen=True)
+class Format(Generic[Result]):
+    make_parser: Callable[[str, str], Parser[Result]]
+    count_items: Callable[[Result], dict[str, int]]
+
+    def run(self, filename: str, content: str, trace: bool, check: FileCheck) -> None:
+        """Parses into `check`; a parser that cannot read its file raises RuntimeError."""
+        parser = self.make_parser(filename, content)
+        parser.set_trace(trace)
+        try:
+            result = parser.parse()
+        except (ValueError, IndexError) as failure:
+            check.error = f"{check.name}: parse stopped, a number could not be converted: {failure}"
+        else:
+            check.result = result
+            check.items = self.count_items(result)
+        # After a failed parse these are the diagnostics found before it.
+        check.diagnostics = parser.get_diagnostics()
+
+
+def ldf_items(ldf: quillane.LdfFile) -> dict[str, int]:
+    nodes = ldf.nodes
+    return {
+        "node": (1 if nodes.master else 0) + len(nodes.slaves),
+        "signal": len(ldf.signals),
+        "frame": len(ldf.frames),
+        "schedule table": len(ldf.schedule_tables),
+    }
+
+
+def ncf_items(ncf: marvessa.NcfFile) -> dict[str, int]:
+    nodes = ncf.nodes
+    return {"node": len(nodes), "frame": sum(len(node.frames) for node in nodes)}
+
+
+LDF = Format(quillane.LdfParser, ldf_items)
+NCF = Format(marvessa.NcfParser, ncf_items)
+FORMATS: dict[str, Format[quillane.LdfFile] | Format[marvessa.NcfFile]] = {"ldf": LDF, "ncf": NCF}
+
+
+def format_of(name: str) -> str | None:
+    """The format named by the file's suffix, in any case."""
+    return next((known for known in FORMATS if name.lower().endswith("." + known)), None)
+
+
+def bytes_as_latin1(error: UnicodeError) -> tuple[str, int]:
+    if not isinstance(error, UnicodeDecodeError):
+        raise error
+    return error.object[error.start : error.end].decode("latin-1"), error.end
+
+
+# Both formats were long written in ISO-8859-1 and are now often UTF-8, sometimes both in one
+# file. Standard input is decoded the way the parsers read a named file's string literals:
+# well-formed UTF-8 as it is, every other byte as Latin-1.
+codecs.register_error("lin_check.latin1", bytes_as_latin1)
+
+
+class Unreadable(Exception):
+    """A file that cannot be read; the message says why."""
+
+
+def parser_arguments(name: str) -> tuple[str, str]:
+    """The file name and the content to build a parser from; `-` is standard input."""
+    if name != STDIN:
+        # The parser reads the named file itself, so its diagnostics carry the name as given.
+        # A name holding bytes that are not UTF-8 cannot be handed to it.
+        try:
+            name.encode()
+        except UnicodeEncodeError:
+            raise Unreadable("its name is not valid UTF-8") from None
+        return name, ""
+    try:
+        text = sys.stdin.buffer.read().decode("utf-8", errors="lin_check.latin1")
+    except OSError as failure:
+        raise Unreadable(failure.strerror or str(failure)) from failure
+    # An empty content makes a parser open the file of its name, so empty input goes unnamed.
+    return (STDIN_NAME, text) if text else ("", "")
+
+
+def check_file(name: str, format_name: str | None, trace: bool) -> FileCheck:
+    """Reads and parses one file (`-` for standard input) in the given format, or else in the
+    format its suffix names. Never raises for a file that cannot be read or parsed: the
+    returned check's `error` says what happened."""
+    shown = STDIN_NAME if name == STDIN else name
+    check = FileCheck(shown, format_name or (None if name == STDIN else format_of(name)))
+    if check.format is None:
+        check.error = (
+            f"{shown}: standard input needs --format ldf|ncf"
+            if name == STDIN
+            else f"{shown}: unknown format: name the file *.ldf or *.ncf, or give --format ldf|ncf"
+        )
+        return check
+    try:
+        filename, content = parser_arguments(name)
+        FORMATS[check.format].run(filename, content, trace, check)
+    except (Unreadable, RuntimeError) as failure:
+        check.error = f"cannot read {shown}: {failure}"
+    return check

@@ -1,0 +1,227 @@
+"""The lin-check command run as a separate process: exit status, compiler-style text output,
+standard input, the rule trace and the messages for files it cannot check."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import sysconfig
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+LDF_OK = """LIN_description_file;
+LIN_protocol_version = "2.1";
+LIN_language_version = "2.1";
+LIN_speed = 19.2 kbps;
+Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S1, S2; }
+Signals { Sig: 8, 0, M, S1; }
+Frames { F: 0x10, M, 1 { Sig, 0; } }
+Node_attributes { }
+Schedule_tables { T { F delay 10 ms; } }
+"""
+NCF_OK = """node_capability_file;
+LIN_language_version = "2.2";
+node N {
+  general { LIN_protocol_version = "2.2"; supplier = 0x1E; function = 1; variant = 0; bitrate = 19.2 kbps; }
+  diagnostic { NAD = 1; }
+  frames { publish F { length = 1; signals { S { init_value = 0; size = 8; offset = 0; } } } }
+  status_management { response_error = S; }
+}
+"""
+LDF_BAD = LDF_OK.replace("19.2 kbps;", "19.2;")
+# Small files, one per case; the names are the ones the messages show.
+FILES = {
+    "ok.ldf": LDF_OK,
+    "ok.ncf": NCF_OK,
+    "OK.LDF": LDF_OK,
+    "ok.Ncf": NCF_OK,
+    "notes.txt": LDF_OK,
+    "bad.ldf": LDF_BAD,
+    "bad.ncf": NCF_OK.replace("NAD = 1;", "NAD = é;"),
+    # A name where the size belongs: the integer conversion fails after one diagnostic.
+    "stopped.ldf": LDF_OK.replace("Sig: 8,", "Sig: size,"),
+    # A size outside 32 bits: the conversion fails before any diagnostic.
+    "huge.ldf": LDF_OK.replace("Sig: 8,", "Sig: 99999999999,"),
+}
+
+BAD_LDF = "bad.ldf:4:17: error: Expected kbps, found ;"
+BAD_NCF = "bad.ncf:5:22: error: Expected integer, found 'é'"
+STOPPED_LDF = "stopped.ldf:6:16: error: Expected integer"
+OK_LDF_ITEMS = "3 nodes, 1 signal, 1 frame, 1 schedule table"
+OK_NCF_ITEMS = "1 node, 1 frame"
+UNREAD = "0 diagnostics; not checked to the end"
+
+MISSING_ERROR = "lin-check: cannot read missing.ldf: Cannot open file missing.ldf"
+STOPPED_ERROR = "lin-check: stopped.ldf: parse stopped, a number could not be converted: invalid stoi argument"
+HUGE_ERROR = "lin-check: huge.ldf: parse stopped, a number could not be converted: stoi argument out of range"
+UNKNOWN_FORMAT = "name the file *.ldf or *.ncf, or give --format ldf|ncf"
+
+
+def run(*args, cwd=ROOT, stdin=b"", command=(sys.executable, "-m", "lin_check")):
+    """Runs lin-check; returns the exit status and both outputs, decoded as the command writes them."""
+    done = subprocess.run([*command, *args], cwd=cwd, input=stdin, capture_output=True, check=False)
+    return done.returncode, done.stdout.decode(errors="surrogateescape"), done.stderr.decode(errors="surrogateescape")
+
+
+def write_files(folder):
+    """Writes every file of FILES into `folder`, and a directory named folder.ldf."""
+    for name, text in FILES.items():
+        (folder / name).write_text(text, encoding="utf-8")
+    (folder / "folder.ldf").mkdir()
+    return folder
+
+
+@pytest.fixture
+def folder(tmp_path):
+    return write_files(tmp_path)
+
+
+@pytest.mark.parametrize(
+    ("args", "status", "errors"),
+    [
+        (["ok.ldf"], 0, []),
+        (["ok.ldf", "ok.ncf", "OK.LDF", "ok.Ncf"], 0, []),
+        (["--format", "ldf", "notes.txt"], 0, []),
+        (["bad.ldf"], 1, []),
+        (["ok.ncf", "bad.ncf"], 1, []),
+        (["--format", "ncf", "ok.ldf"], 1, []),
+        (["missing.ldf"], 2, [MISSING_ERROR]),
+        (["folder.ldf"], 2, ["lin-check: cannot read folder.ldf: Cannot open file folder.ldf"]),
+        (["notes.txt"], 2, [f"lin-check: notes.txt: unknown format: {UNKNOWN_FORMAT}"]),
+        (["-"], 2, ["lin-check: <stdin>: standard input needs --format ldf|ncf"]),
+        (["stopped.ldf"], 2, [STOPPED_ERROR]),
+        (["huge.ldf"], 2, [HUGE_ERROR]),
+        (["bad.ldf", "missing.ldf", "ok.ldf", "huge.ldf"], 2, [MISSING_ERROR, HUGE_ERROR]),
+    ],
+)
+def test_exit_status_and_errors(folder, args, status, errors):
+    assert run(*args, cwd=folder)[::2] == (status, "".join(error + "\n" for error in errors))
+
+
+@pytest.mark.parametrize(
+    ("args", "lines"),
+    [
+        (["ok.ldf", "ok.ncf"], [f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}", f"ok.ncf: 0 diagnostics; {OK_NCF_ITEMS}"]),
+        (
+            ["bad.ldf", "bad.ncf"],
+            [BAD_LDF, f"bad.ldf: 1 diagnostic; {OK_LDF_ITEMS}", BAD_NCF, f"bad.ncf: 1 diagnostic; {OK_NCF_ITEMS}"],
+        ),
+        (["--quiet", "bad.ldf", "ok.ldf", "bad.ncf"], [BAD_LDF, BAD_NCF]),
+        # Files that stop early or cannot be read still get their line, and the next file is checked.
+        (
+            ["stopped.ldf", "missing.ldf", "ok.ldf"],
+            [
+                STOPPED_LDF,
+                "stopped.ldf: 1 diagnostic; not checked to the end",
+                f"missing.ldf: {UNREAD}",
+                f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}",
+            ],
+        ),
+        (["--quiet", "stopped.ldf", "missing.ldf"], [STOPPED_LDF]),
+    ],
+)
+def test_text_output(folder, args, lines):
+    assert run(*args, cwd=folder)[1].splitlines() == lines
+
+
+EXAMPLE_SUMMARIES = (
+    "examples/cluster.ldf: 0 diagnostics; 3 nodes, 9 signals, 4 frames, 4 schedule tables\n"
+    "examples/node.ncf: 0 diagnostics; 1 node, 2 frames\n"
+)
+
+
+@pytest.mark.parametrize(
+    "command",
+    [(sys.executable, "-m", "lin_check"), (str(pathlib.Path(sysconfig.get_path("scripts")) / "lin-check"),)],
+    ids=["module", "console-script"],
+)
+def test_examples(command):
+    assert run("examples/cluster.ldf", "examples/node.ncf", command=command) == (0, EXAMPLE_SUMMARIES, "")
+
+
+EMPTY_NCF = "<stdin>:1:1: error: Expected node_capability_file, found '<EOF>'"
+
+
+@pytest.mark.parametrize(
+    ("args", "text", "status", "lines"),
+    [
+        (
+            ["--format", "ldf", "-"],
+            LDF_BAD,
+            1,
+            ["<stdin>:4:17: error: Expected kbps, found ;", f"<stdin>: 1 diagnostic; {OK_LDF_ITEMS}"],
+        ),
+        (["-", "--format", "ncf", "--quiet"], NCF_OK, 0, []),
+        # Empty input is an empty text: the file named <stdin> beside it is not read.
+        (["--format", "ncf", "-", "--quiet"], "", 1, [EMPTY_NCF]),
+    ],
+)
+def test_standard_input(tmp_path, args, text, status, lines):
+    (tmp_path / "<stdin>").write_text(NCF_OK)
+    found_status, output, _ = run(*args, cwd=tmp_path, stdin=text.encode())
+    assert (found_status, output.splitlines()[: len(lines)]) == (status, lines)
+
+
+def test_standard_input_in_latin1_and_utf8_reads_like_a_named_file(tmp_path):
+    # ISO-8859-1 and UTF-8 in one text, both in string literals, and an error on a later line.
+    text = LDF_BAD.encode()
+    text = text.replace(b'"2.1";\nLIN_l', b'"2.1 \xb0";\nLIN_l').replace(b'"2.1";\nLIN_s', b'"2.1 \xc2\xb0";\nLIN_s')
+    (tmp_path / "mixed.ldf").write_bytes(text)
+    named, piped = (
+        json.loads(run(*args, "--output", "json", cwd=tmp_path, stdin=text)[1])["files"][0]
+        for args in (["mixed.ldf"], ["--format", "ldf", "-"])
+    )
+    assert (piped["file"], piped["result"]["filename"]) == ("<stdin>", "<stdin>")
+    assert piped["result"]["protocol_version"] == piped["result"]["language_version"] == "2.1 °"
+    assert piped["result"] | {"filename": "mixed.ldf"} == named["result"]
+    assert [d | {"file": "mixed.ldf"} for d in piped["diagnostics"]] == named["diagnostics"]
+    assert [(d["line"], d["column"]) for d in named["diagnostics"]] == [(4, 17)]
+
+
+def test_trace_of_each_file_before_its_diagnostics(folder):
+    status, output, _ = run("--trace", "bad.ldf", "ok.ncf", cwd=folder)
+    lines = output.splitlines()
+    ldf_start = lines.index("[TRACE] ENTER lin_description_file at 1:1 ('LIN_description_file')")
+    ncf_start = lines.index("[TRACE] ENTER ncf_file at 1:1 ('node_capability_file')")
+    assert status == 1 and ldf_start == 0
+    assert lines[ncf_start - 2 : ncf_start] == [BAD_LDF, f"bad.ldf: 1 diagnostic; {OK_LDF_ITEMS}"]
+    assert lines[-1] == f"ok.ncf: 0 diagnostics; {OK_NCF_ITEMS}"
+    assert all(line.lstrip().startswith("[TRACE] ") for line in lines[ncf_start:-1])
+
+
+@pytest.mark.parametrize(
+    ("args", "message"),
+    [
+        (["--trace", "--output", "json", "ok.ldf"], "--trace works with --output text only"),
+        (["--trace", "--output", "sarif", "ok.ldf"], "--trace works with --output text only"),
+        (["--format", "xml", "ok.ldf"], "argument --format: invalid choice: 'xml' (choose from 'ldf', 'ncf')"),
+        ([], "the following arguments are required: FILE"),
+    ],
+)
+def test_usage_errors(folder, args, message):
+    status, output, errors = run(*args, cwd=folder)
+    assert (status, output, errors.splitlines()[-1]) == (2, "", "lin-check: error: " + message)
+
+
+def test_file_name_that_is_not_utf8(tmp_path):
+    name = os.fsdecode(b"\xff.ldf")
+    (tmp_path / name).write_text(LDF_OK)
+    assert run(os.fsencode(name), cwd=tmp_path) == (
+        2,
+        f"{name}: {UNREAD}\n",
+        f"lin-check: cannot read {name}: its name is not valid UTF-8\n",
+    )
+
+
+def test_reader_that_stops_early():
+    # The output pipe is closed before lin-check reads its input, so its first write fails.
+    process = subprocess.Popen(
+        [sys.executable, "-m", "lin_check", "--format", "ldf", "-"],
+        cwd=ROOT, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    )
+    process.stdout.close()
+    _, errors = process.communicate(LDF_BAD.encode())
+    assert (process.returncode, errors) == (2, b"")

@@ -1,0 +1,63 @@
+"""lin-check over the real files written by others: every file gets its report, a parse
+stopped by a number conversion is one line on standard error, and nothing crashes."""
+
+import json
+import re
+
+import pytest
+
+import marvessa
+import quillane
+from test_cli import run
+from test_cli_documents import assert_valid_sarif
+
+PARSERS = {".ldf": quillane.LdfParser, ".ncf": marvessa.NcfParser}
+DIAGNOSTIC_LINE = re.compile(r".+:\d+:\d+: error: .+")
+
+
+@pytest.fixture(scope="module")
+def corpus(corpus_dir):
+    """Each corpus file's name relative to the corpus, with its diagnostic count and the
+    message of the failure that stopped its parse (None when it ran to its end)."""
+    files = {}
+    for path in sorted(path for folder in ("ldf", "ncf") for path in (corpus_dir / folder).iterdir()):
+        parser = PARSERS[path.suffix.lower()](str(path))
+        try:
+            parser.parse()
+            failure = None
+        except (ValueError, IndexError) as error:
+            failure = str(error)
+        files[str(path.relative_to(corpus_dir))] = (len(parser.get_diagnostics()), failure)
+    return files
+
+
+def expected_status(corpus):
+    return max(2 if failure else 1 if count else 0 for count, failure in corpus.values())
+
+
+def test_text_report_of_every_file(corpus_dir, corpus):
+    status, output, errors = run(*corpus, cwd=corpus_dir)
+    lines = output.splitlines()
+    summaries = [line for line in lines if not DIAGNOSTIC_LINE.fullmatch(line)]
+    assert status == expected_status(corpus) == 2  # some files hold a name where a number belongs
+    assert [summary.split(": ")[0] for summary in summaries] == list(corpus)
+    assert len(lines) - len(summaries) == sum(count for count, _ in corpus.values())
+    assert errors.splitlines() == [
+        f"lin-check: {name}: parse stopped, a number could not be converted: {failure}"
+        for name, (_, failure) in corpus.items()
+        if failure
+    ]
+
+
+@pytest.mark.parametrize("output", ["json", "sarif"])
+def test_documents_of_every_file(corpus_dir, corpus, output):
+    status, text, errors = run("--output", output, *corpus, cwd=corpus_dir)
+    log = json.loads(text)
+    assert status == expected_status(corpus) and "Traceback" not in errors
+    if output == "json":
+        assert [(entry["file"], len(entry["diagnostics"])) for entry in log["files"]] == [
+            (name, count) for name, (count, _) in corpus.items()
+        ]
+    else:
+        assert_valid_sarif(log)
+        assert len(log["runs"][0]["results"]) == sum(count for count, _ in corpus.values())
