@@ -9,43 +9,14 @@ import sys
 import sysconfig
 
 import pytest
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-
-LDF_OK = """LIN_description_file;
-LIN_protocol_version = "2.1";
-LIN_language_version = "2.1";
-LIN_speed = 19.2 kbps;
-Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S1, S2; }
-Signals { Sig: 8, 0, M, S1; }
-Frames { F: 0x10, M, 1 { Sig, 0; } }
-Node_attributes { }
-Schedule_tables { T { F delay 10 ms; } }
-"""
-NCF_OK = """node_capability_file;
-LIN_language_version = "2.2";
-node N {
-  general { LIN_protocol_version = "2.2"; supplier = 0x1E; function = 1; variant = 0; bitrate = 19.2 kbps; }
-  diagnostic { NAD = 1; }
-  frames { publish F { length = 1; signals { S { init_value = 0; size = 8; offset = 0; } } } }
-  status_management { response_error = S; }
-}
-"""
-LDF_BAD = LDF_OK.replace("19.2 kbps;", "19.2;")
-# Small files, one per case; the names are the ones the messages show.
-FILES = {
-    "ok.ldf": LDF_OK,
-    "ok.ncf": NCF_OK,
-    "OK.LDF": LDF_OK,
-    "ok.Ncf": NCF_OK,
-    "notes.txt": LDF_OK,
-    "bad.ldf": LDF_BAD,
-    "bad.ncf": NCF_OK.replace("NAD = 1;", "NAD = é;"),
-    # A name where the size belongs: the integer conversion fails after one diagnostic.
-    "stopped.ldf": LDF_OK.replace("Sig: 8,", "Sig: size,"),
-    # A size outside 32 bits: the conversion fails before any diagnostic.
-    "huge.ldf": LDF_OK.replace("Sig: 8,", "Sig: 99999999999,"),
-}
+from fixtures.cli.support import (
+    ROOT,
+    LDF_OK,
+    NCF_OK,
+    LDF_BAD,
+    run,
+    write_files,
+)
 
 BAD_LDF = "bad.ldf:4:17: error: Expected kbps, found ;"
 BAD_NCF = "bad.ncf:5:22: error: Expected integer, found 'é'"
@@ -58,20 +29,6 @@ MISSING_ERROR = "lin-check: cannot read missing.ldf: Cannot open file missing.ld
 STOPPED_ERROR = "lin-check: stopped.ldf: parse stopped, a number could not be converted: invalid stoi argument"
 HUGE_ERROR = "lin-check: huge.ldf: parse stopped, a number could not be converted: stoi argument out of range"
 UNKNOWN_FORMAT = "name the file *.ldf or *.ncf, or give --format ldf|ncf"
-
-
-def run(*args, cwd=ROOT, stdin=b"", command=(sys.executable, "-m", "lin_check")):
-    """Runs lin-check; returns the exit status and both outputs, decoded as the command writes them."""
-    done = subprocess.run([*command, *args], cwd=cwd, input=stdin, capture_output=True, check=False)
-    return done.returncode, done.stdout.decode(errors="surrogateescape"), done.stderr.decode(errors="surrogateescape")
-
-
-def write_files(folder):
-    """Writes every file of FILES into `folder`, and a directory named folder.ldf."""
-    for name, text in FILES.items():
-        (folder / name).write_text(text, encoding="utf-8")
-    (folder / "folder.ldf").mkdir()
-    return folder
 
 
 @pytest.fixture

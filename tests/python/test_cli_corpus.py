@@ -8,8 +8,7 @@ import pytest
 
 import marvessa
 import quillane
-from test_cli import run
-from test_cli_documents import assert_valid_sarif
+from fixtures.cli.support import assert_valid_sarif, run
 
 PARSERS = {".ldf": quillane.LdfParser, ".ncf": marvessa.NcfParser}
 DIAGNOSTIC_LINE = re.compile(r".+:\d+:\d+: error: .+")

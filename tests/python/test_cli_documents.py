@@ -10,10 +10,9 @@ import pytest
 import marvessa
 import quillane
 from lin_check import to_plain
-from test_cli import LDF_BAD, run, write_files
+from fixtures.cli.support import LDF_BAD, assert_valid_sarif, run, write_files
 
 EXAMPLES = [("examples/cluster.ldf", "ldf", quillane.LdfParser), ("examples/node.ncf", "ncf", marvessa.NcfParser)]
-SARIF_LEVELS = {"none", "note", "warning", "error"}
 
 
 @pytest.fixture
@@ -66,29 +65,6 @@ def test_json_for_files_with_problems(folder):
         "error": "cannot read missing.ldf: Cannot open file missing.ldf",
     }
     assert (unknown["format"], unknown["result"]) == (None, None)
-
-
-def assert_valid_sarif(log):
-    """The properties SARIF 2.1.0 requires of what lin-check writes, with their types."""
-    assert log["version"] == "2.1.0" and isinstance(log["$schema"], str)
-    for run_ in log["runs"]:
-        driver = run_["tool"]["driver"]
-        assert isinstance(driver["name"], str)
-        rule_ids = [rule["id"] for rule in driver["rules"]]
-        for invocation in run_["invocations"]:
-            assert isinstance(invocation["executionSuccessful"], bool)
-            for notification in invocation["toolExecutionNotifications"]:
-                assert isinstance(notification["message"]["text"], str)
-                assert notification["level"] in SARIF_LEVELS
-        for result in run_["results"]:
-            assert isinstance(result["message"]["text"], str) and result["level"] in SARIF_LEVELS
-            assert rule_ids[result["ruleIndex"]] == result["ruleId"]
-            for location in result["locations"]:
-                physical = location["physicalLocation"]
-                uri = physical["artifactLocation"]["uri"]
-                assert isinstance(uri, str) and uri == urllib.parse.quote(uri, safe="/:%")
-                region = physical["region"]
-                assert all(isinstance(region[key], int) and region[key] >= 1 for key in ("startLine", "startColumn"))
 
 
 def sarif_findings(run_):
