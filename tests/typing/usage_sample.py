@@ -12,14 +12,19 @@ import quillane
 Finding = quillane.Diagnostic | marvessa.Diagnostic
 
 
+def gravest_first(d: Finding) -> tuple[int, str, int, int]:
+    return int(d.severity), d.file, d.line, d.column  # Error is 0
+
+
 def describe(findings: Iterable[Finding]) -> list[str]:
-    lines: list[str] = []
-    for d in findings:
-        # Both modules report errors only; Warning and Info are part of the enumeration.
-        grave = d.severity == quillane.Diagnostic.Error or d.severity == marvessa.Diagnostic.Error
-        level = d.severity.name.lower() if grave else f"severity {int(d.severity)}"
-        lines.append(f"{d.file}:{d.line}:{d.column}: {level}: {d.message}")
-    return lines
+    """Compiler-style lines, the gravest first, then by position."""
+    ordered = sorted(findings, key=gravest_first)
+    return [f"{d.file}:{d.line}:{d.column}: {d.severity.name.lower()}: {d.message}" for d in ordered]
+
+
+def errors(findings: list[quillane.Diagnostic]) -> list[quillane.Diagnostic]:
+    # Severity values are copies: compare them with ==, never with "is".
+    return [d for d in findings if d.severity == quillane.Diagnostic.Error]
 
 
 def frame_layout(ldf: quillane.LdfFile) -> dict[str, list[tuple[int, str]]]:
@@ -176,7 +181,7 @@ def broken_text_findings() -> list[str]:
     parser = quillane.LdfParser("inline.ldf", content="LIN_description_file;\nLIN_speed = 19.2 kbps;\n")
     parser.parse()
     findings = parser.get_diagnostics()
-    assert all(d.severity is not quillane.Diagnostic.Severity.Warning for d in findings)
+    assert errors(findings) == findings != []
     assert quillane.Diagnostic.Severity(0) == quillane.Diagnostic.Error
     assert sorted(quillane.Diagnostic.Severity.__members__) == ["Error", "Info", "Warning"]
     return describe(findings[:3])
