@@ -37,7 +37,9 @@ def run_python(cwd, *args):
 def mypy_findings(workdir, samples):
     cache = f"--cache-dir={workdir / 'cache'}"
     result = run_python(workdir, "-m", "mypy", *MYPY_FLAGS, cache, *map(str, samples))
-    assert result.returncode in (0, 1), result.stdout + result.stderr
+    # Exit status 1 means findings, but also "No module named mypy": require mypy's summary.
+    ran = re.search(r"^(Success: no issues|Found \d+ errors?) ", result.stdout, re.MULTILINE)
+    assert ran and result.returncode in (0, 1), result.stdout + result.stderr
     found = {sample: set() for sample in samples}
     for path, line in re.findall(r"^(.+?):(\d+): error:", result.stdout, re.MULTILINE):
         found.setdefault(pathlib.Path(path), set()).add(int(line))
@@ -48,7 +50,7 @@ def basedpyright_findings(workdir, samples):
     (workdir / "pyrightconfig.json").write_text(json.dumps(PYRIGHT_CONFIG))
     interpreter = ["--pythonpath", sys.executable]
     result = run_python(workdir, "-m", "basedpyright", "--outputjson", *interpreter, *map(str, samples))
-    assert result.returncode in (0, 1), result.stdout + result.stderr
+    assert result.returncode in (0, 1) and result.stdout.lstrip().startswith("{"), result.stderr
     report = json.loads(result.stdout)
     found = {sample: set() for sample in samples}
     for d in report["generalDiagnostics"]:
