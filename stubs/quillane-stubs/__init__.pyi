@@ -9,7 +9,7 @@ from typing import ClassVar, Never, SupportsIndex, SupportsInt, type_check_only
 
 @type_check_only
 class _Pybind11Type(type):
-    """The metaclass pybind11 gives every class it registers (not reachable by name)."""
+    """pybind11's metaclass of every class it registers, not reachable by name."""
 
 @type_check_only
 class _Record(metaclass=_Pybind11Type):
@@ -25,7 +25,10 @@ class Diagnostic(_Record):
     """A syntax error found by a parse, at the token that was current when it was found."""
 
     class Severity(metaclass=_Pybind11Type):
-        """How grave a finding is. The parser only reports `Error`."""
+        """How grave a finding is; the parser only reports `Error`. A pybind11 enumeration, not
+        an `enum.Enum`: each read of `Diagnostic.severity` gives a new object, so compare with
+        ==, never with `is`; members are not ordered, `int()` gives their value.
+        """
 
         Error: ClassVar[Diagnostic.Severity]
         Warning: ClassVar[Diagnostic.Severity]
