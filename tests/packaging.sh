@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the distribution as a user or an index would and checks what comes out: the sdist
+# holds everything the build needs (the wheel is built from it, not from the work tree), the
+# wheel holds both modules, lin_check and the stubs, the metadata is complete, and the wheel
+# installed into a fresh venv runs lin-check on the bundled examples.
+# Usage: tests/packaging.sh [PYTHON]   (default python3). Exits non-zero if any check fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repository=$PWD
+python=${1:-python3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+pass() { echo "ok   $1"; }
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+# check DESCRIPTION COMMAND...: runs the command quietly, its output shown only on failure.
+check() {
+  local description=$1 output
+  shift
+  if output=$("$@" 2>&1); then pass "$description"; else fail "$description"; echo "$output" | tail -n 20; fi
+}
+# has FILE REGEX DESCRIPTION: some line of FILE matches the extended REGEX.
+has() { if grep -Eq -- "$2" "$1"; then pass "$3"; else fail "$3"; fi; }
+# lacks FILE REGEX DESCRIPTION: no line of FILE matches.
+lacks() { if grep -Eq -- "$2" "$1"; then fail "$3"; grep -E -- "$2" "$1" | head -n 5; else pass "$3"; fi; }
+
+echo "== building the sdist, then the wheel from the sdist (python -m build)"
+"$python" -m venv "$work/build-venv"
+"$work/build-venv/bin/python" -m pip install -q build > "$work/pip.log" 2>&1 \
+  || { cat "$work/pip.log"; echo "FAIL installing build"; exit 1; }
+"$work/build-venv/bin/python" -m build --outdir "$work/dist" "$repository" > "$work/build.log" 2>&1 \
+  || { tail -n 40 "$work/build.log"; echo "FAIL python -m build"; exit 1; }
+sdists=("$work"/dist/*.tar.gz)
+wheels=("$work"/dist/*.whl)
+[ -f "${sdists[0]}" ] && pass "sdist built: ${sdists[0]##*/}" || fail "sdist built"
+[ -f "${wheels[0]}" ] && pass "wheel built: ${wheels[0]##*/}" || fail "wheel built"
+[ "$failures" -eq 0 ] || exit 1
+grep -q "Building wheel from sdist" "$work/build.log" && pass "wheel built from the sdist" \
+  || fail "wheel built from the sdist"
+
+# One archive member a line; the sdist's members without their top folder.
+"$python" - "${sdists[0]}" "${wheels[0]}" "$work" <<'EOF'
+import pathlib, sys, tarfile, zipfile
+sdist, wheel, work = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+with tarfile.open(sdist) as archive:
+    names = [name.partition("/")[2] for name in archive.getnames()]
+(work / "sdist.txt").write_text("\n".join(names) + "\n")
+with zipfile.ZipFile(wheel) as archive:
+    (work / "wheel.txt").write_text("\n".join(archive.namelist()) + "\n")
+    metadata = next(n for n in archive.namelist() if n.endswith(".dist-info/METADATA"))
+    (work / "METADATA").write_bytes(archive.read(metadata))
+    entry_points = next(n for n in archive.namelist() if n.endswith(".dist-info/entry_points.txt"))
+    (work / "entry_points.txt").write_bytes(archive.read(entry_points))
+EOF
+
+echo "== sdist contents"
+for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_check/cli.py \
+    stubs/quillane-stubs/__init__.pyi stubs/marvessa-stubs/__init__.pyi examples/cluster.ldf PKG-INFO; do
+  has "$work/sdist.txt" "^${path//./\\.}" "sdist has $path"
+done
+lacks "$work/sdist.txt" '^(\.venv[^/]*|build|dist|\.git)(/|$)' "sdist has no venv, build output or git data"
+
+echo "== wheel contents"
+has "$work/wheel.txt" '^quillane\..*\.so$' "wheel has the quillane extension"
+has "$work/wheel.txt" '^marvessa\..*\.so$' "wheel has the marvessa extension"
+has "$work/wheel.txt" '^lin_check/cli\.py$' "wheel has lin_check/"
+has "$work/wheel.txt" '^quillane-stubs/__init__\.pyi$' "wheel has quillane-stubs/__init__.pyi"
+has "$work/wheel.txt" '^marvessa-stubs/__init__\.pyi$' "wheel has marvessa-stubs/__init__.pyi"
+has "$work/entry_points.txt" '^lin-check = lin_check\.cli:main$' "wheel declares the lin-check command"
+
+echo "== wheel metadata"
+for field in Name Version Summary Requires-Python Classifier; do
+  has "$work/METADATA" "^$field: .+" "METADATA has $field"
+done
+has "$work/METADATA" '^(License-Expression|License): .+' "METADATA has a licence"
+
+echo "== the wheel in a fresh venv"
+"$python" -m venv "$work/run-venv"
+check "the wheel installs" "$work/run-venv/bin/python" -m pip install -q "${wheels[0]}"
+# From the temporary folder, so that nothing can come from the work tree.
+cd "$work"
+check "import quillane, marvessa" "$work/run-venv/bin/python" -c "import quillane, marvessa"
+check "lin-check on the bundled examples exits 0" \
+  "$work/run-venv/bin/lin-check" "$repository/examples/cluster.ldf" "$repository/examples/node.ncf"
+
+if [ "$failures" -ne 0 ]; then echo "$failures packaging check(s) failed"; exit 1; fi
+echo "all packaging checks passed"
