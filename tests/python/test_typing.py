@@ -96,3 +96,9 @@ def test_usage_sample_runs_on_the_examples(tmp_path):
     assert result.returncode == 0, result.stderr
     assert "master BCM" in result.stdout
     assert "NADs ['0x10', '0x11', '0x12', '0x13']" in result.stdout
+
+
+def test_the_installed_lin_check_package_is_strictly_typed(tmp_path):
+    cache = f"--cache-dir={tmp_path / 'cache'}"
+    result = run_python(tmp_path, "-m", "mypy", "--strict", "--config-file=", cache, "-p", "lin_check")
+    assert result.returncode == 0 and result.stdout.startswith("Success: no issues"), result.stdout + result.stderr
