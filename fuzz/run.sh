@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds and runs the fuzz targets (see fuzz/README.md).
+#   fuzz/run.sh smoke            every target for a short while, from the seeds only (CI)
+#   fuzz/run.sh long [RUNS]      both C++ targets side by side, RUNS executions each
+#                                (default 10 million), corpus kept in build/fuzz/corpus
+#   fuzz/run.sh python [SECONDS] the Python-level target (default 60 s)
+#   fuzz/run.sh build            only build the C++ targets
+# A crash stops the run with a non-zero exit; the input is saved in build/fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-smoke}
+out=build/fuzz
+smoke_seconds=${FUZZ_SMOKE_SECONDS:-25}
+# Large enough for every section of both grammars; huge inputs are the stress tests' job.
+max_len=2048
+
+install_clang() {
+    local runtime
+    runtime=$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null | head -n 1 || true)
+    if command -v clang++ >/dev/null && [ -n "$runtime" ]; then return; fi
+    local sudo version
+    sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
+    $sudo apt-get update -q
+    version=$(apt-cache policy clang | sed -n 's/^ *Candidate: [0-9]*:\([0-9]*\).*/\1/p')
+    $sudo apt-get install -y -q clang "libclang-rt-${version}-dev"
+}
+
+# The sources of one format's grammar, without the Python bindings and record texts.
+grammar_sources() {
+    ls "$1"/*.cpp | grep -v -e module.cpp -e bindings -e python -e repr
+}
+
+build_targets() {
+    install_clang
+    mkdir -p "$out"
+    local format
+    for format in ldf ncf; do
+        clang++ -std=c++17 -g -O2 -Wall -Wextra -I. \
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+            "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_fuzzer" &
+    done
+    wait
+}
+
+# Seeds: the test fixtures, the examples and the shared real-file corpus when present.
+collect_seeds() {
+    local format=$1 seeds="$out/seeds/$1" file
+    rm -rf "$seeds"
+    mkdir -p "$seeds"
+    for file in tests/python/fixtures/"$format"/*."$format" examples/*."$format" ../shared/corpus/"$format"/*; do
+        [ -f "$file" ] && cp "$file" "$seeds/$(basename "$file")"
+    done
+    echo "$seeds"
+}
+
+# run_target FORMAT CORPUS_DIR [libFuzzer options...]
+run_target() {
+    local format=$1 corpus=$2
+    shift 2
+    mkdir -p "$corpus" "$out/artifacts"
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+        "$out/${format}_fuzzer" -dict="fuzz/$format.dict" -max_len=$max_len -timeout=10 \
+        -artifact_prefix="$out/artifacts/$format-" -print_final_stats=1 "$@" "$corpus" "$(collect_seeds "$format")"
+}
+
+python_target() {
+    local seconds=$1 venv=${VENV:-.venv}
+    [ -x "$venv/bin/python" ] || python3 -m venv "$venv"
+    "$venv/bin/python" -m pip install -q atheris
+    "$venv/bin/python" -c "import quillane, marvessa" 2>/dev/null || "$venv/bin/python" -m pip install -q .
+    mkdir -p "$out/artifacts"
+    "$venv/bin/python" fuzz/python_fuzzer.py -max_total_time="$seconds" -max_len=$max_len -timeout=10 \
+        -artifact_prefix="$out/artifacts/python-" -print_final_stats=1 \
+        "$(collect_seeds ldf)" "$(collect_seeds ncf)"
+}
+
+case "$mode" in
+    build)
+        build_targets
+        ;;
+    smoke)
+        build_targets
+        for format in ldf ncf; do
+            work=$(mktemp -d)
+            run_target "$format" "$work" -max_total_time="$smoke_seconds" 2>&1 | tail -n 12
+            rm -rf "$work"
+        done
+        python_target "$smoke_seconds" 2>&1 | tail -n 12
+        ;;
+    long)
+        runs=${2:-10000000}
+        build_targets
+        pids=()
+        for format in ldf ncf; do
+            run_target "$format" "$out/corpus/$format" -runs="$runs" >"$out/$format-long.log" 2>&1 &
+            pids+=($!)
+        done
+        status=0
+        for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+        for format in ldf ncf; do
+            echo "== $format (full log: $out/$format-long.log)"
+            grep -E "INITED|DONE|^stat::|ERROR|broken" "$out/$format-long.log" || true
+        done
+        exit $status
+        ;;
+    python)
+        python_target "${2:-60}"
+        ;;
+    *)
+        echo "usage: $0 smoke | long [RUNS] | python [SECONDS] | build" >&2
+        exit 2
+        ;;
+esac
