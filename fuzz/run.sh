@@ -63,15 +63,27 @@ run_target() {
         -artifact_prefix="$out/artifacts/$format-" -print_final_stats=1 "$@" "$corpus" "$(collect_seeds "$format")"
 }
 
+# The extension modules built with clang for atheris: the sanitizers, and coverage
+# that guides it. atheris's runtime has no handlers for the function and vptr checks.
 python_target() {
-    local seconds=$1 venv=${VENV:-.venv}
+    local seconds=$1 venv=.venv-fuzz runtime
+    local flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function,vptr"
+    flags+=" -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+    install_clang
     [ -x "$venv/bin/python" ] || python3 -m venv "$venv"
-    "$venv/bin/python" -m pip install -q atheris
-    "$venv/bin/python" -c "import quillane, marvessa" 2>/dev/null || "$venv/bin/python" -m pip install -q .
+    "$venv/bin/python" -m pip install -q scikit-build-core pybind11 ninja cmake atheris
+    CXX=clang++ "$venv/bin/python" -m pip install -q --no-build-isolation --no-deps --force-reinstall . \
+        -Cbuild-dir=build/python-fuzz -Ccmake.build-type=RelWithDebInfo \
+        -Ccmake.define.CMAKE_CXX_FLAGS="$flags"
+    # libstdc++ has to be there when the runtime starts, or its exception hook aborts.
+    # Leaks are not looked for here: the interpreter's own caches would be reported, and
+    # the C++ targets, tests/sanitize.sh and the memory stress test cover them.
+    runtime="$("$venv/bin/python" -c 'import atheris; print(atheris.path())')/asan_with_fuzzer.so"
     mkdir -p "$out/artifacts"
-    "$venv/bin/python" fuzz/python_fuzzer.py -max_total_time="$seconds" -max_len=$max_len -timeout=10 \
-        -artifact_prefix="$out/artifacts/python-" -print_final_stats=1 \
-        "$(collect_seeds ldf)" "$(collect_seeds ncf)"
+    LD_PRELOAD="$runtime $(g++ -print-file-name=libstdc++.so)" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ASAN_OPTIONS=detect_leaks=0 \
+        "$venv/bin/python" fuzz/python_fuzzer.py -max_total_time="$seconds" -max_len=$max_len -timeout=10 \
+        -artifact_prefix="$out/artifacts/python-" -print_final_stats=1 "$(collect_seeds ldf)" "$(collect_seeds ncf)"
 }
 
 case "$mode" in
