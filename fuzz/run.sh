@@ -4,6 +4,8 @@
 #   fuzz/run.sh long [RUNS]      both C++ targets side by side, RUNS executions each
 #                                (default 10 million), corpus kept in build/fuzz/corpus
 #   fuzz/run.sh python [SECONDS] the Python-level target (default 60 s)
+#   fuzz/run.sh coverage         line coverage of the grammar and core sources reached by
+#                                the corpus that the long run kept
 #   fuzz/run.sh build            only build the C++ targets
 # A crash stops the run with a non-zero exit; the input is saved in build/fuzz/artifacts.
 set -euo pipefail
@@ -86,6 +88,25 @@ python_target() {
         -artifact_prefix="$out/artifacts/python-" -print_final_stats=1 "$(collect_seeds ldf)" "$(collect_seeds ncf)"
 }
 
+# Replays the kept corpus through a build with source-based coverage and reports it
+# for the sources under test (not the harness).
+coverage_report() {
+    install_clang
+    local format tools
+    tools=$(dirname "$(readlink -f "$(command -v clang++)")")
+    for format in ldf ncf; do
+        [ -d "$out/corpus/$format" ] || { echo "no corpus for $format: run '$0 long' first" >&2; exit 1; }
+        clang++ -std=c++17 -O1 -I. -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
+            "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_coverage"
+        LLVM_PROFILE_FILE="$out/$format.profraw" "$out/${format}_coverage" -runs=0 "$out/corpus/$format" \
+            >/dev/null 2>&1
+        "$tools/llvm-profdata" merge -sparse "$out/$format.profraw" -o "$out/$format.profdata"
+        echo "== $format"
+        "$tools/llvm-cov" report "$out/${format}_coverage" -instr-profile="$out/$format.profdata" \
+            core/*.hpp "$format"/*.[ch]pp | grep -v -e bindings -e python -e repr -e module.cpp
+    done
+}
+
 case "$mode" in
     build)
         build_targets
@@ -118,8 +139,11 @@ case "$mode" in
     python)
         python_target "${2:-60}"
         ;;
+    coverage)
+        coverage_report
+        ;;
     *)
-        echo "usage: $0 smoke | long [RUNS] | python [SECONDS] | build" >&2
+        echo "usage: $0 smoke | long [RUNS] | python [SECONDS] | coverage | build" >&2
         exit 2
         ;;
 esac
