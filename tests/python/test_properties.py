@@ -99,13 +99,20 @@ class Outcome:
     diagnostics: tuple  # (file, line, column, message) of each diagnostic, and its repr
 
 
-def run(fmt, filename, content="", trace=False):
+def whole_repr(record, out):
+    """The record's text, which holds every string below it: a quicker read than
+    strings_below where thousands of parses are checked."""
+    out.append(repr(record))
+    return out
+
+
+def run(fmt, filename, content="", trace=False, read=strings_below):
     """Parses once with a fresh parser; a conversion failure must be one the format has."""
     parser = fmt.parser(filename, content)
     parser.set_trace(trace)
     failure, record = (), ()
     try:
-        record = tuple(strings_below(parser.parse(), []))
+        record = tuple(read(parser.parse(), []))
     except (ValueError, IndexError) as error:
         assert str(error) in fmt.failures.get(type(error), set()), f"{type(error).__name__}: {error}"
         failure = (type(error).__name__, str(error))
