@@ -1,8 +1,8 @@
 """Properties of both parsers that hold for every text, checked on generated texts:
 parse() returns a record or raises exactly ValueError/IndexError with a conversion
-message; every diagnostic lies in the text or at its end; every string read from a
-record or a diagnostic is a str; two fresh parsers agree; with tracing on, every rule
-that is entered is left. LIN_STRESS=1 runs many more examples."""
+message; every diagnostic lies in the text or at its end, at the token it names; every
+string read from a record or a diagnostic is a str; two fresh parsers agree; with
+tracing on, every rule that is entered is left. LIN_STRESS=1 runs many more examples."""
 
 import os
 import pathlib
@@ -132,6 +132,30 @@ def assert_positions_inside(outcome, text: bytes):
         assert 1 <= column <= lengths[line - 1] + 1, (line, column, message)
 
 
+FOUND = re.compile(r"(?:Expected .+?, found |Unexpected token at top level: )(.*)", re.DOTALL)
+
+
+def assert_positions_name_their_tokens(fmt, text: bytes, outcome):
+    """Where a column is a plain byte count in its line (no carriage return anywhere, no
+    byte order mark skipped), the bytes at a diagnostic's position are the token that
+    its message names: a wrong position shows up even when it lies inside the text."""
+    if b"\r" in text or (fmt is NCF and text.startswith(b"\xef\xbb\xbf")):
+        return
+    starts = [0] + [i + 1 for i, byte in enumerate(text) if byte == 0x0A]
+    for _, line, column, message, _ in outcome.diagnostics:
+        rest = text[starts[line - 1] + column - 1:]
+        match = FOUND.fullmatch(message)
+        if message == "Unterminated string literal" or (match and rest[:1] == b'"'):
+            assert rest[:1] == b'"', (line, column, message)  # a literal is named by its text alone
+        elif match:
+            found = match.group(1)[1:-1] if fmt is NCF else match.group(1)
+            if found == "<EOF>":  # only a line comment may stand between the position and the end
+                assert rest == b"" or (rest[:2] == b"//" and b"\n" not in rest), (line, column, message)
+            else:  # a stray non-ASCII byte is named by its Latin-1 reading
+                assert rest.startswith(found.encode()) or (
+                    len(found) == 1 and rest[:1] == found.encode("latin-1", errors="replace")), (line, column, message)
+
+
 TRACE_LINE = re.compile(r"( *)\[TRACE\] (?:ENTER \w+|(EXIT)) at (\d+):(\d+) \('")
 
 
@@ -173,6 +197,7 @@ def assert_trace_balanced(trace):
 def check_all_properties(fmt, text: bytes, filename, content=""):
     first = run(fmt, filename, content)
     assert_positions_inside(first, text)
+    assert_positions_name_their_tokens(fmt, text, first)
     assert run(fmt, filename, content) == first, "two fresh parsers disagree"
     with captured_stdout_fd() as trace:
         traced = run(fmt, filename, content, trace=True)
