@@ -66,26 +66,36 @@ inline bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
-// The lines of a text, by their length in bytes without the line feed. A position
-// lies in the text or at its end when its line exists and its column is at most one
-// past that line's last byte (a carriage return takes no column outside literals
-// and comments, so counting it too only widens the bound).
+// The lines of a text. A position lies in the text or at its end when its line exists
+// and its column is at most one past that line's last byte (a carriage return takes no
+// column outside literals and comments, so counting it too only widens the bound).
 class TextExtent {
 public:
-    explicit TextExtent(std::string_view text) {
-        std::size_t start = 0;
-        for (std::size_t feed; (feed = text.find('\n', start)) != std::string_view::npos; start = feed + 1) {
-            line_lengths_.push_back(feed - start);
+    // `plain_columns`: no carriage return and no skipped byte order mark, so that a
+    // column is exactly the byte count from the start of its line.
+    TextExtent(std::string_view text, bool plain_columns) : text_(text), plain_columns_(plain_columns) {
+        line_starts_.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') line_starts_.push_back(i + 1);
         }
-        line_lengths_.push_back(text.size() - start);
     }
 
     bool contains(std::uint64_t line, std::uint64_t column) const {
-        return line >= 1 && line <= line_lengths_.size() && column >= 1 && column <= line_lengths_[line - 1] + 1;
+        if (line < 1 || line > line_starts_.size() || column < 1) return false;
+        const std::size_t end = line < line_starts_.size() ? line_starts_[line] - 1 : text_.size();
+        return column <= end - line_starts_[line - 1] + 1;
+    }
+
+    // The text from a position on, where columns are plain byte counts.
+    std::optional<std::string_view> from(std::uint64_t line, std::uint64_t column) const {
+        if (!plain_columns_) return std::nullopt;
+        return text_.substr(line_starts_[line - 1] + column - 1);
     }
 
 private:
-    std::vector<std::size_t> line_lengths_;
+    std::string_view text_;
+    bool plain_columns_;
+    std::vector<std::size_t> line_starts_;
 };
 
 inline void check_position(const TextExtent& extent, std::uint64_t line, std::uint64_t column,
@@ -153,14 +163,66 @@ void walk(const T& value, Fingerprint& out) {
     }
 }
 
+// The token a message names as found, without the quotes the NCF wording adds; empty
+// when the message names none.
+inline std::optional<std::string_view> found_token(std::string_view message, bool quoted) {
+    constexpr std::string_view expected = "Expected ", found = ", found ", top = "Unexpected token at top level: ";
+    std::string_view token;
+    if (message.substr(0, top.size()) == top) {
+        token = message.substr(top.size());
+    } else if (message.substr(0, expected.size()) == expected) {
+        const std::size_t at = message.find(found, expected.size());
+        if (at == std::string_view::npos) return std::nullopt;
+        token = message.substr(at + found.size());
+    } else {
+        return std::nullopt;
+    }
+    if (quoted) {
+        if (token.size() < 2 || token.front() != '\'' || token.back() != '\'') fail("quotes of found text", message);
+        token = token.substr(1, token.size() - 2);
+    }
+    return token;
+}
+
+// Whether `rest`, the text from a token's position on, holds that token: a literal
+// (whose text leaves out the quotes) starts with its quote, the end of the text has at
+// most a line comment before it, a stray non-ASCII byte reads as Latin-1.
+inline bool token_at(std::string_view rest, std::string_view token, bool literal) {
+    if (literal) return rest.substr(0, 1) == "\"";
+    if (token == "<EOF>") return rest.empty() || (rest.substr(0, 2) == "//" && rest.find('\n') == std::string_view::npos);
+    if (rest.substr(0, token.size()) == token) return true;
+    const auto byte = [](std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    return token.size() == 2 && (byte(token, 0) & 0xFE) == 0xC2 && !rest.empty() &&
+           byte(rest, 0) == (((byte(token, 0) & 0x03) << 6) | (byte(token, 1) & 0x3F));
+}
+
+// A diagnostic stands at the token its message names (a literal is named by its text,
+// so a position at a quote holds for any name).
+inline void check_named_token(const TextExtent& extent, const Diagnostic& d, bool quoted) {
+    const auto rest = extent.from(d.line, d.column);
+    if (!rest) return;
+    const bool at_quote = rest->substr(0, 1) == "\"";
+    bool right = true;
+    if (d.message == "Unterminated string literal") {
+        right = at_quote;
+    } else if (const auto token = found_token(d.message, quoted)) {
+        right = token_at(*rest, *token, at_quote);
+    }
+    if (!right) {
+        fail("diagnostic not at the token it names",
+             d.message + " at " + std::to_string(d.line) + ":" + std::to_string(d.column));
+    }
+}
+
 inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const TextExtent& extent,
-                               const std::string& filename) {
+                               const std::string& filename, bool quoted) {
     Fingerprint out;
     for (const Diagnostic& d : diagnostics) {
         if (d.severity != Diagnostic::Error) fail("diagnostic severity", d.message);
         if (d.file != filename) fail("diagnostic file name", d.file);
         check_position(extent, d.line, d.column, "diagnostic", d.message);
         check_utf8(d.message, "diagnostic message");
+        check_named_token(extent, d, quoted);
         out.add(d.message);
         out.add(static_cast<std::int32_t>(d.line));
         out.add(static_cast<std::int32_t>(d.column));
@@ -168,8 +230,8 @@ inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const
     return out.str();
 }
 
-// The scanner alone: every token text is valid UTF-8, positions lie in the text and
-// strictly increase (every token takes at least one column), the end is reached
+// The scanner alone: every token text is valid UTF-8 and stands at its own bytes,
+// positions lie in the text and strictly increase (every token takes at least one column), the end is reached
 // within one token per byte and then repeats at the same position. Returns whether a
 // token text holds a line feed (only a string literal can).
 template <class Dialect>
@@ -183,6 +245,9 @@ bool check_tokens(const std::string& text, const TextExtent& extent) {
         if (count > text.size()) fail("scanner does not reach the end", std::to_string(count));
         check_position(extent, token.line, token.column, "token", token.text);
         check_utf8(token.text, "token text");
+        if (const auto rest = extent.from(token.line, token.column)) {
+            if (!token_at(*rest, token.text, token.kind == Kind::String)) fail("token not at its bytes", token.text);
+        }
         line_feed_in_token = line_feed_in_token || token.text.find('\n') != std::string::npos;
         if (std::tie(token.line, token.column) <= std::tie(previous.line, previous.column)) {
             fail("token positions do not increase", token.text);
@@ -216,7 +281,7 @@ struct Outcome {
     std::string findings;  // fingerprint of the diagnostics
 };
 
-template <class Parser>
+template <class Parser, class Dialect>
 Outcome parse_once(Parser& parser, const TextExtent& extent, const std::string& filename,
                    bool integer_without_digits_possible) {
     Outcome outcome;
@@ -232,7 +297,9 @@ Outcome parse_once(Parser& parser, const TextExtent& extent, const std::string& 
         check_conversion_failure(e, integer_without_digits_possible);
         outcome.failure = e.what();
     }
-    outcome.findings = fingerprint(parser.diagnostics(), extent, filename);
+    // Only one format quotes the found text in its messages.
+    const bool quoted = Dialect::expected_message("", "").back() == '\'';
+    outcome.findings = fingerprint(parser.diagnostics(), extent, filename, quoted);
     return outcome;
 }
 
@@ -313,23 +380,24 @@ void check_input(const std::uint8_t* data, std::size_t size, bool integer_withou
     const std::string text(reinterpret_cast<const char*>(data), size);
     // An empty content means "read the named file", so an empty input goes without a name.
     const std::string filename = text.empty() ? "" : "fuzz.input";
-    const TextExtent extent(text);
+    const bool mark_skipped = Dialect::skips_byte_order_mark && text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const TextExtent extent(text, text.find('\r') == std::string::npos && !mark_skipped);
     const bool trace_lines_may_split = check_tokens<Dialect>(text, extent);
 
     Parser plain(filename, text);
-    const Outcome first = parse_once(plain, extent, filename, integer_without_digits_possible);
+    const Outcome first = parse_once<Parser, Dialect>(plain, extent, filename, integer_without_digits_possible);
     if (!gets_traced_pass(text)) return;
 
     CapturedStdout captured;
     Parser traced(filename, text);
     traced.set_trace(true);
-    const Outcome second = parse_once(traced, extent, filename, integer_without_digits_possible);
+    const Outcome second = parse_once<Parser, Dialect>(traced, extent, filename, integer_without_digits_possible);
     if (first.failure != second.failure || first.record != second.record || first.findings != second.findings) {
         fail("tracing or a fresh parser changed the result", first.failure + " / " + second.failure);
     }
     if (!trace_lines_may_split) check_trace(captured.text(), extent);
     // A second parse goes on from where the first stopped; it too must end properly.
-    parse_once(traced, extent, filename, integer_without_digits_possible);
+    parse_once<Parser, Dialect>(traced, extent, filename, integer_without_digits_possible);
     check_utf8(captured.text(), "trace");
 }
 
