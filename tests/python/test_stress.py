@@ -123,6 +123,18 @@ def test_file_name_that_cannot_be_read(fmt, tmp_path):
 
 
 @FORMATS
+def test_file_name_with_a_nul_byte_opens_nothing(fmt, tmp_path):
+    # The file system reads a name only up to a NUL: the file that the part before it
+    # names must not be read in its place.
+    real = tmp_path / "real.input"
+    real.write_bytes(fmt.header.encode())
+    with pytest.raises(RuntimeError) as raised:
+        fmt.parser(str(real) + "\x00.other")
+    # The message reaches Python as a C string, so it ends where the NUL was.
+    assert str(raised.value) == f"Cannot open file {real}"
+
+
+@FORMATS
 def test_empty_file_and_empty_name_read_as_an_empty_text(fmt, tmp_path):
     empty = tmp_path / "empty.input"
     empty.write_bytes(b"")
