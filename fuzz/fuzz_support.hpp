@@ -230,10 +230,10 @@ inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const
     return out.str();
 }
 
-// The scanner alone: every token text is valid UTF-8 and stands at its own bytes,
-// positions lie in the text and strictly increase (every token takes at least one column), the end is reached
-// within one token per byte and then repeats at the same position. Returns whether a
-// token text holds a line feed (only a string literal can).
+// The scanner alone: every token text is valid UTF-8 and stands at its own bytes;
+// positions lie in the text and strictly increase (every token takes at least one
+// column); the end comes within one token per byte and then repeats at the same
+// position. Returns whether a token text holds a line feed (only a literal can).
 template <class Dialect>
 bool check_tokens(const std::string& text, const TextExtent& extent) {
     using Kind = typename Dialect::Kind;
