@@ -11,9 +11,11 @@ namespace lin {
 
 // Reads the named file whole, byte for byte. A name that cannot be opened, names a
 // directory or cannot be read to its end raises std::runtime_error: a half-read file
-// must never parse as if it were complete.
+// must never parse as if it were complete. The file system sees a name only up to a
+// NUL byte, so a name holding one would open some other file: it cannot be opened.
 inline std::string read_source_file(const std::string& filename) {
     const auto fail = [&]() -> std::runtime_error { return std::runtime_error("Cannot open file " + filename); };
+    if (filename.find('\0') != std::string::npos) throw fail();
     std::error_code ec;
     if (std::filesystem::is_directory(filename, ec)) throw fail();
     std::ifstream in(filename, std::ios::binary);

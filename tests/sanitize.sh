@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer: the C++
+# core tests built with both sanitizers and leak checking, then both extension modules
+# built with them into their own venv and the Python tests run with the ASan runtime
+# preloaded. Any sanitizer report fails the run.
+# Usage: tests/sanitize.sh [PYTHON]   (default python3; the venv goes to .venv-asan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+python=${1:-python3}
+venv=.venv-asan
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+
+if [ ! -f /usr/include/gtest/gtest.h ]; then
+  sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
+  $sudo apt-get install -y -q libgtest-dev || { $sudo apt-get update -q && $sudo apt-get install -y -q libgtest-dev; }
+fi
+
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:check_initialization_order=1
+
+# C++ side: every leak counts.
+cmake -S tests/cpp -B build/cpp-asan -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build build/cpp-asan --parallel 2
+ctest --test-dir build/cpp-asan --output-on-failure
+
+# Python side: the modules are built with g++'s sanitizers; the interpreter is not, so
+# the ASan runtime has to be loaded before anything else.
+"$python" -m venv "$venv"
+"$venv/bin/python" -m pip install -q --upgrade pip
+"$venv/bin/python" -m pip install -q scikit-build-core pybind11 ninja cmake pytest hypothesis
+"$venv/bin/python" -m pip install -q --no-build-isolation --force-reinstall --no-deps . \
+  -Cbuild-dir=build/asan -Ccmake.build-type=RelWithDebInfo \
+  -Ccmake.define.CMAKE_CXX_FLAGS="$flags" \
+  -Ccmake.define.CMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -Ccmake.define.CMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+# The extension's own libstdc++ must be there when ASan starts too, or the runtime
+# cannot find the C++ exception entry it wraps and aborts at the first throw.
+runtime="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)"
+
+# Leak checking stays on without suppressions: CPython keeps what it still uses
+# reachable at exit, so every reported block would be a real leak. PYTHONMALLOC=malloc
+# sends every Python object through ASan too, so a reference-count error in the
+# bindings shows up as a use after free instead of passing unseen.
+PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider
