@@ -5,8 +5,8 @@
     python bench/probe.py parse FORMAT PATH      builds the parser and parses, then exits
 
 `construct` and `parse` are run under callgrind: they do the same work up to parse(), and
-both leave through os._exit so that neither pays for freeing what it built; the
-difference of their instruction counts is the cost of parse() alone.
+both leave through os._exit, the result still held, so that neither pays for freeing what
+it built; the difference of their instruction counts is the cost of parse() alone.
 """
 
 import json
@@ -48,8 +48,7 @@ def main() -> None:
         del result
     else:
         parser = PARSERS[fmt](path, text)
-        if mode == "parse":
-            parser.parse()
+        result = parser.parse() if mode == "parse" else None  # noqa: F841 (held: freeing it is not parse()'s cost)
         sys.stdout.flush()
         os._exit(0)
 

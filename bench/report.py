@@ -40,16 +40,16 @@ How each figure is taken:
 """
 
 TARGETS = [
-    # (description, format, limit text, figure function, test)
-    ("parse from content, 100 MB, MB/s", "ldf", ">= 250", lambda f: content_rate(f, "ldf"), lambda v: v >= 250),
-    ("parse from content, 100 MB, MB/s", "ncf", ">= 250", lambda f: content_rate(f, "ncf"), lambda v: v >= 250),
-    ("instructions per byte of parse(), 1 MB", "ldf", "<= 30", lambda f: per_byte(f, "ldf"), lambda v: v <= 30),
-    ("instructions per byte of parse(), 1 MB", "ncf", "<= 30", lambda f: per_byte(f, "ncf"), lambda v: v <= 30),
-    ("time per MB, 100 MB over 1 MB", "ldf", "<= 1.2", lambda f: scaling(f, "ldf"), lambda v: v <= 1.2),
-    ("time per MB, 100 MB over 1 MB", "ncf", "<= 1.2", lambda f: scaling(f, "ncf"), lambda v: v <= 1.2),
-    ("peak memory growth of parse(), 100 MB, x input", "ldf", "<= 8", lambda f: peak(f, "ldf"), lambda v: v <= 8),
-    ("peak memory growth of parse(), 100 MB, x input", "ncf", "<= 8", lambda f: peak(f, "ncf"), lambda v: v <= 8),
-    ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"), lambda v: v >= 100),
+    # (description, format, limit text, figure function, test, digits shown)
+    ("parse from content, 100 MB, MB/s", "ldf", ">= 250", lambda f: content_rate(f, "ldf"), lambda v: v >= 250, 1),
+    ("parse from content, 100 MB, MB/s", "ncf", ">= 250", lambda f: content_rate(f, "ncf"), lambda v: v >= 250, 1),
+    ("instructions per byte of parse(), 1 MB", "ldf", "<= 30", lambda f: per_byte(f, "ldf"), lambda v: v <= 30, 1),
+    ("instructions per byte of parse(), 1 MB", "ncf", "<= 30", lambda f: per_byte(f, "ncf"), lambda v: v <= 30, 1),
+    ("time per MB, 100 MB over 1 MB", "ldf", "<= 1.2", lambda f: scaling(f, "ldf"), lambda v: v <= 1.2, 2),
+    ("time per MB, 100 MB over 1 MB", "ncf", "<= 1.2", lambda f: scaling(f, "ncf"), lambda v: v <= 1.2, 2),
+    ("peak memory growth of parse(), 100 MB, x input", "ldf", "<= 8", lambda f: peak(f, "ldf"), lambda v: v <= 8, 2),
+    ("peak memory growth of parse(), 100 MB, x input", "ncf", "<= 8", lambda f: peak(f, "ncf"), lambda v: v <= 8, 2),
+    ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"), lambda v: v >= 100, 1),
 ]
 
 
@@ -97,12 +97,12 @@ def targets_table(runs: list[dict]) -> list[str]:
         "| Target | Format | Limit | " + " | ".join(r["label"] for r in runs) + " | Met |",
         "|---|---|---|" + "---:|" * len(runs) + "---|",
     ]
-    for description, fmt, limit, figure, test in TARGETS:
+    for description, fmt, limit, figure, test, digits in TARGETS:
         values = [figure(r) for r in runs]
         last = values[-1]
         met = "n/a" if last is None else ("yes" if test(last) else "no")
-        lines.append(f"| {description} | {FORMATS[fmt]} | {limit} | " + " | ".join(number(v) for v in values)
-                     + f" | {met} |")
+        lines.append(f"| {description} | {FORMATS[fmt]} | {limit} | "
+                     + " | ".join(number(v, digits) for v in values) + f" | {met} |")
     return lines + [""]
 
 
