@@ -34,7 +34,7 @@ public:
 
     void set_trace(bool enabled) { trace_enabled_ = enabled; }
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
-    const Token& current() const { return current_; }
+    const TokenView& current() const { return current_; }
     bool at(int kind) const { return current_.kind == kind; }
 
     void advance() { scanner_.scan(current_); }
@@ -50,12 +50,14 @@ public:
         if (at(kind)) {
             advance();
         } else {
-            error(Dialect::expected_message(what, current_.text));
+            report_expected(what);
         }
     }
 
-    void error(std::string message) {
-        diagnostics_.push_back({Diagnostic::Error, filename_, current_.line, current_.column, std::move(message)});
+    // Out of line, like every path that reports: the paths a clean file takes stay small
+    // enough to be inlined into the rules.
+    [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
+        diagnostics_.push_back({Diagnostic::Error, filename_, current_.line, current_.column, std::string(message)});
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
@@ -67,45 +69,30 @@ public:
     }
 
     std::string read_string() {
-        if (!at(Kind::String)) error(std::string(Dialect::expected_string_message));
+        if (!at(Kind::String)) error(Dialect::expected_string_message);
         return take_text();
     }
 
     std::int32_t read_integer() {
-        if (at(Kind::Integer)) return convert_integer(take_text());
-        error(Dialect::reader_message("integer", current_.text));
-        if constexpr (Dialect::converts_wrong_integer_token) {
-            return convert_integer(take_text());
-        } else {
-            advance();
-            return 0;
-        }
+        if (at(Kind::Integer)) return convert_integer(take_number_text());
+        return read_integer_from_wrong_token();
     }
 
     // The current token's text, whatever its kind, then advance: for places where the
     // grammar takes any token as a name without judging it.
     std::string take_text() {
-        std::string text = std::move(current_.text);
+        std::string text(current_.text);
         advance();
         return text;
     }
 
     double read_number() {
-        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_text());
-        error(Dialect::reader_message("number", current_.text));
-        advance();
-        return 0.0;
+        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_number_text());
+        return read_number_from_wrong_token();
     }
 
     void trace(std::string_view message) {
-        if (!trace_enabled_) return;
-        std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
-        line += "[TRACE] ";
-        line += message;
-        line += " at " + std::to_string(current_.line) + ":" + std::to_string(current_.column) + " ('";
-        line += current_.text;
-        line += "')\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (trace_enabled_) write_trace_line(message);
     }
 
     // Traces one grammar rule: ENTER on creation, EXIT on destruction, also while a
@@ -113,15 +100,16 @@ public:
     class RuleTrace {
     public:
         RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
-            if (engine_.trace_enabled_) engine_.trace(std::string("ENTER ").append(rule));
+            if (engine_.trace_enabled_) engine_.write_trace_line(std::string("ENTER ").append(rule));
             ++engine_.trace_depth_;
         }
         ~RuleTrace() {
             --engine_.trace_depth_;
-            engine_.trace("EXIT");
+            if (!engine_.trace_enabled_) return;
+            engine_.write_trace_line("EXIT");
             // Trace lines bypass Python's sys.stdout; flushing once per parse keeps them
             // ahead of whatever the caller prints next.
-            if (engine_.trace_depth_ == 0 && engine_.trace_enabled_) std::fflush(stdout);
+            if (engine_.trace_depth_ == 0) std::fflush(stdout);
         }
         RuleTrace(const RuleTrace&) = delete;
         RuleTrace& operator=(const RuleTrace&) = delete;
@@ -143,8 +131,48 @@ protected:
     const std::string& filename() const { return filename_; }
 
 private:
+    // Kept out of line: rules trace on every entry and exit, and tracing is mostly off.
+    [[gnu::noinline]] void write_trace_line(std::string_view message) {
+        std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
+        line += "[TRACE] ";
+        line += message;
+        line += " at " + std::to_string(current_.line) + ":" + std::to_string(current_.column) + " ('";
+        line += current_.text;
+        line += "')\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+
+    [[gnu::cold, gnu::noinline]] void report_expected(std::string_view what) {
+        error(Dialect::expected_message(what, current_.text));
+    }
+
+    [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
+        error(Dialect::reader_message("integer", current_.text));
+        if constexpr (Dialect::converts_wrong_integer_token) {
+            return convert_integer(take_text());
+        } else {
+            advance();
+            return 0;
+        }
+    }
+
+    [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
+        error(Dialect::reader_message("number", current_.text));
+        advance();
+        return 0.0;
+    }
+
+    // The text of the current number token, then advance. A number's text is a view
+    // into the input, which outlives the scan of the next token; converting after the
+    // advance leaves the number consumed when the conversion fails.
+    std::string_view take_number_text() {
+        const std::string_view text = current_.text;
+        advance();
+        return text;
+    }
+
     Scanner<Dialect> scanner_;
-    Token current_;
+    TokenView current_;
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;
