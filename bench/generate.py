@@ -47,9 +47,12 @@ def node_count_for(fmt: str, size_bytes: int) -> int:
 
 def data_file(fmt: str, size_mb: int) -> Path:
     """The cached file of `size_mb` MB, generated first when it is not there yet."""
-    path = DATA_DIR / f"{fmt}-{size_mb}mb-seed{SEED}-{source_digest()}.{fmt}"
+    digest = source_digest()
+    path = DATA_DIR / f"{fmt}-{size_mb}mb-seed{SEED}-{digest}.{fmt}"
     if not path.exists():
         DATA_DIR.mkdir(exist_ok=True)
+        for stale in DATA_DIR.glob(f"{fmt}-{size_mb}mb-*"):
+            stale.unlink()  # made by an earlier version of the generator
         partial = path.with_suffix(".partial")
         with open(partial, "w", encoding="utf-8", newline="") as out:
             for piece in GENERATORS[fmt](node_count_for(fmt, size_mb * 10**6), SEED):

@@ -73,7 +73,7 @@ class SlaveNode:
         rng = unit_rng(seed, "ldf", index)
         self.rng = rng
         self.index = index
-        self.names = Names(index)
+        self.names = Names(index, cluster_wide=True)
         self.layout = Layout(rng)
         neighbour = node_name(index + 1)
         quantities = rng.sample(QUANTITIES, rng.randint(6, 12))

@@ -25,7 +25,7 @@ class NodeText:
     def __init__(self, index: int, seed: int):
         self.rng = unit_rng(seed, "ncf", index)
         self.index = index
-        self.names = Names(index)
+        self.names = Names(index, cluster_wide=False)
         self.layout = Layout(self.rng)
         self.quantities = self.rng.sample(QUANTITIES, self.rng.randint(6, 12))
         self.lines: list[str] = []

@@ -1,24 +1,23 @@
 """Words that generated files are made of: body-electronics devices, mounting zones and
-the quantities their signals carry, combined into names of the length real files use."""
+the quantities their signals carry, combined into names of the length real files use
+(in the corpus of real LDFs the median name has 11 bytes, and about a quarter of the
+names are longer than 15)."""
 
 import random
 
 DEVICES = [
-    ("WindowLift", "WinLft"), ("DoorLock", "DrLck"), ("MirrorAdjust", "MirAdj"),
-    ("SeatHeater", "StHtr"), ("SeatMotor", "StMot"), ("WiperMotor", "WprMot"),
-    ("RainLightSensor", "RLS"), ("SunroofMotor", "SunRf"), ("ClimateBlower", "ClmBlw"),
-    ("AmbientLight", "AmbLgt"), ("SteeringSwitch", "StwSw"), ("BatterySensor", "BatSns"),
-    ("ParkAssist", "PrkAst"), ("TailgateLatch", "TlgLtc"), ("HeadlampLeveling", "HdlLvl"),
-    ("FuelPumpControl", "FuelPmp"),
+    ("WinLift", "WL"), ("DoorLock", "DL"), ("Mirror", "MIR"), ("SeatHtr", "SH"), ("SeatMot", "SM"),
+    ("Wiper", "WP"), ("RLS", "RLS"), ("Sunroof", "SR"), ("Blower", "BLW"), ("AmbLight", "AL"),
+    ("StwSwitch", "SWS"), ("BattSens", "BS"), ("ParkAssist", "PA"), ("Tailgate", "TG"),
+    ("HeadLvl", "HL"), ("FuelPump", "FP"),
 ]
 
-ZONES = ["FL", "FR", "RL", "RR", "Front", "Rear", "Roof", "Center"]
+ZONES = ["FL", "FR", "RL", "RR", "F", "R", "Roof", "C"]
 
 QUANTITIES = [
-    "PositionActual", "PositionTarget", "MotorCurrent", "MotorTemperature", "SupplyVoltage",
-    "ErrorStatus", "LearnedState", "AntiPinchEvent", "SwitchRequest", "HallCounter",
-    "SpeedRequest", "BlockedFlag", "ThermalProtection", "CalibrationValue", "OperatingMode",
-    "HumidityLevel", "LightIntensity", "IlluminationLevel", "WakeupReason", "StallDetected",
+    "Pos", "PosTarget", "MotorCurrent", "Temp", "Volt", "ErrSt", "Learned", "AntiPinchEvent",
+    "SwReq", "HallCnt", "SpeedReq", "Blocked", "ThermalProtection", "CalValue", "Mode",
+    "Humidity", "Light", "IlluminationLevel", "WakeupReason", "Stall",
 ]
 
 # Physical units; two of them are non-ASCII (UTF-8 in the generated files).
@@ -32,23 +31,27 @@ LOGICAL_STATES = [
 PROTOCOL_VERSIONS = ["2.0", "2.1", "2.2"]
 
 
+def _parts(index: int) -> tuple[str, str, str, int]:
+    """Device, its abbreviation, zone and number of the node with this index: every
+    index has its own combination, and numbers stay short as files grow."""
+    device, abbreviation = DEVICES[index % len(DEVICES)]
+    zone = ZONES[(index // len(DEVICES)) % len(ZONES)]
+    return device, abbreviation, zone, index // (len(DEVICES) * len(ZONES))
+
+
 def node_name(index: int) -> str:
-    device, _ = DEVICES[index % len(DEVICES)]
-    return f"{device}_{_zone(index)}_{index}"
-
-
-def _zone(index: int) -> str:
-    return ZONES[(index // len(DEVICES)) % len(ZONES)]
+    device, _, zone, number = _parts(index)
+    return f"{device}_{zone}{number}"
 
 
 class Names:
-    """The names of one generated node, derived from its index so that every node of a
-    file has names of its own."""
+    """The names of one generated node. In a cluster (LDF) every name is unique across
+    the file; in a node's own file (NCF) the device's abbreviation suffices."""
 
-    def __init__(self, index: int):
-        _, abbreviation = DEVICES[index % len(DEVICES)]
+    def __init__(self, index: int, cluster_wide: bool):
+        _, abbreviation, zone, number = _parts(index)
         self.node = node_name(index)
-        self.prefix = f"{abbreviation}{_zone(index)}{index}"
+        self.prefix = f"{abbreviation}{zone}{number}" if cluster_wide else abbreviation
 
     def signal(self, quantity: str) -> str:
         return f"{self.prefix}_{quantity}"
