@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -28,16 +29,20 @@ public:
     Engine(std::string filename, std::string content)
         : scanner_(filename, choose_source_text(filename, std::move(content))),
           filename_(std::move(filename)) {
-        current_.kind = Kind::Invalid;
-        advance();
+        scan_ahead();  // the first token is current before any rule runs
     }
+    // `current_` points into the engine's own tokens.
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void set_trace(bool enabled) { trace_enabled_ = enabled; }
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
-    const TokenView& current() const { return current_; }
-    bool at(int kind) const { return current_.kind == kind; }
+    const TokenView& current() const { return *current_; }
+    bool at(int kind) const { return current_->kind == kind; }
 
-    void advance() { scanner_.scan(current_); }
+    void advance() {
+        if (++current_ == scanned_end_) scan_ahead();
+    }
 
     // Consumes the current token when it is of `kind`: the test for an optional part.
     bool accept(int kind) {
@@ -57,7 +62,7 @@ public:
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
-        diagnostics_.push_back({Diagnostic::Error, filename_, current_.line, current_.column, std::string(message)});
+        diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
@@ -81,7 +86,7 @@ public:
     // The current token's text, whatever its kind, then advance: for places where the
     // grammar takes any token as a name without judging it.
     std::string take_text() {
-        std::string text(current_.text);
+        std::string text(current_->text);
         advance();
         return text;
     }
@@ -136,18 +141,18 @@ private:
         std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
         line += "[TRACE] ";
         line += message;
-        line += " at " + std::to_string(current_.line) + ":" + std::to_string(current_.column) + " ('";
-        line += current_.text;
+        line += " at " + std::to_string(current_->line) + ":" + std::to_string(current_->column) + " ('";
+        line += current_->text;
         line += "')\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
 
     [[gnu::cold, gnu::noinline]] void report_expected(std::string_view what) {
-        error(Dialect::expected_message(what, current_.text));
+        error(Dialect::expected_message(what, current_->text));
     }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
-        error(Dialect::reader_message("integer", current_.text));
+        error(Dialect::reader_message("integer", current_->text));
         if constexpr (Dialect::converts_wrong_integer_token) {
             return convert_integer(take_text());
         } else {
@@ -157,7 +162,7 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
-        error(Dialect::reader_message("number", current_.text));
+        error(Dialect::reader_message("number", current_->text));
         advance();
         return 0.0;
     }
@@ -166,13 +171,21 @@ private:
     // into the input, which outlives the scan of the next token; converting after the
     // advance leaves the number consumed when the conversion fails.
     std::string_view take_number_text() {
-        const std::string_view text = current_.text;
+        const std::string_view text = current_->text;
         advance();
         return text;
     }
 
+    // The next tokens, scanned a batch at a time (see Scanner::scan).
+    [[gnu::noinline]] void scan_ahead() {
+        current_ = scanned_.data();
+        scanned_end_ = current_ + scanner_.scan(scanned_.data(), scanned_.size());
+    }
+
     Scanner<Dialect> scanner_;
-    TokenView current_;
+    std::array<TokenView, 64> scanned_;
+    const TokenView* current_ = nullptr;
+    const TokenView* scanned_end_ = nullptr;
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;

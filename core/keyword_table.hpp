@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,6 +22,7 @@ public:
     constexpr KeywordTable(const std::array<std::string_view, N>& words, int first_id)
         : words_(words), first_id_(first_id) {
         for (const std::string_view word : words) {
+            if (word.size() < shortest_allowed) throw std::logic_error("keywords have two bytes or more");
             if (word.size() < shortest_) shortest_ = word.size();
             if (word.size() > longest_) longest_ = word.size();
         }
@@ -31,10 +33,11 @@ public:
         throw std::logic_error("no collision-free keyword hash");  // stops the compilation
     }
 
-    constexpr int find(std::string_view word) const {
+    int find(std::string_view word) const {
         if (word.size() < shortest_ || word.size() > longest_) return not_a_keyword;
         const std::uint8_t index = slots_[slot_of(word)];
-        return index != empty && words_[index] == word ? first_id_ + index : not_a_keyword;
+        if (index == empty || words_[index].size() != word.size()) return not_a_keyword;
+        return same_bytes(words_[index].data(), word.data(), word.size()) ? first_id_ + index : not_a_keyword;
     }
 
 private:
@@ -43,6 +46,8 @@ private:
     static constexpr std::uint64_t golden = 0x9E3779B97F4A7C15u;
     static constexpr std::uint64_t max_attempts = 4096;
     static_assert(N < empty, "slots hold word indexes below the empty mark");
+    // same_bytes compares at least two bytes.
+    static constexpr std::size_t shortest_allowed = 2;
 
     // The length and the bytes at the start, a quarter, the middle and the end: enough
     // to tell every keyword of both formats apart.
@@ -54,6 +59,26 @@ private:
 
     constexpr std::size_t slot_of(std::string_view word) const {
         return static_cast<std::size_t>((key(word) * multiplier_) >> (64 - slot_bits));
+    }
+
+    // Whether the `n` bytes (2 or more) at `a` and `b` are the same, by a few loads of
+    // two, four or eight bytes that may overlap instead of a call to memcmp.
+    static bool same_bytes(const char* a, const char* b, std::size_t n) {
+        const auto equal = [](const char* x, const char* y, auto width) {
+            decltype(width) u;
+            decltype(width) v;
+            std::memcpy(&u, x, sizeof u);
+            std::memcpy(&v, y, sizeof v);
+            return u == v;
+        };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (!equal(a + i, b + i, std::uint64_t{})) return false;
+            }
+            return equal(a + n - 8, b + n - 8, std::uint64_t{});
+        }
+        if (n >= 4) return equal(a, b, std::uint32_t{}) && equal(a + n - 4, b + n - 4, std::uint32_t{});
+        return equal(a, b, std::uint16_t{}) && a[n - 1] == b[n - 1];
     }
 
     constexpr bool place_all() {

@@ -16,22 +16,24 @@
 
 namespace lin {
 
-// Turns the text of one file into tokens, one per call, with the line and column of
-// each token's first byte. Columns count bytes; a carriage return takes no column.
-// Every token text is valid UTF-8 whatever the input bytes.
+// Turns the text of one file into tokens with the line and column of each token's
+// first byte. Columns count bytes; a carriage return takes no column. Every token text
+// is valid UTF-8 whatever the input bytes.
 //
 // Token texts are views: words, numbers and punctuation into the input itself, string
 // literals too unless bytes had to be re-encoded, in which case the text is built in a
-// buffer that the next token may reuse. The column is kept as the offset at which it
-// would be 1 (`line_start_`), so moving over bytes only moves the offset.
+// buffer that a later token may reuse. The column is kept as the place where it would
+// be 1 (`Line::start`), so moving over bytes only moves the position.
 template <class Dialect>
 class Scanner {
 public:
     using Kind = typename Dialect::Kind;
 
-    Scanner(std::string filename, std::string text) : text_(std::move(text)), filename_(std::move(filename)) {
+    Scanner(std::string filename, std::string text)
+        : text_(std::move(text)), filename_(std::move(filename)), position_(text_.data()), line_{1, position_} {
         if (Dialect::skips_byte_order_mark && text_.size() > 2 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            offset_ = line_start_ = 3;
+            position_ += 3;
+            line_.start = position_;
         }
     }
     // Tokens point into `text_`: the scanner stays where it was made.
@@ -40,62 +42,84 @@ public:
 
     Token next_token() {
         TokenView token;
-        scan(token);
+        scan(&token, 1);
         return token;
     }
 
-    // Overwrites `token` with the next token. At the end of the text every call yields
-    // EndOfFile at the same position.
-    void scan(TokenView& token) {
+    // Scans the next tokens into `tokens`, at most `capacity` of them, and returns how
+    // many; at the end of the text every call yields EndOfFile at the same position.
+    // Scanning ahead saves a call per token, and changes nothing that can be seen:
+    // - a string literal is scanned only as the first token of a call, which the caller
+    //   makes when the token before it has been consumed, so that an unterminated one is
+    //   reported exactly when the token by token scanner would report it;
+    // - after a token whose text is in the conversion buffer the call ends, so that the
+    //   buffer is only reused once that token has been consumed.
+    std::size_t scan(TokenView* tokens, std::size_t capacity) {
         // The text ends in the NUL that std::string keeps after it; no token or blank
         // goes on over a NUL, so most loops need no end test of their own.
         const char* const end = text_.data() + text_.size();
-        const char* p = skip_blanks_and_comments(text_.data() + offset_, end);
-        token.line = line_;
-        token.column = offset_of(p) - line_start_ + 1;
-        offset_ = offset_of(scan_token(token, p, end));
+        Line line = line_;  // kept in registers while the batch is scanned
+        Start start;
+        const char* p = skip_blanks_and_comments(position_, end, line, start);
+        std::size_t count = 0;
+        do {
+            TokenView& token = tokens[count++];
+            token.line = line.number;
+            token.column = static_cast<std::uint64_t>(p - line.start) + 1;
+            p = scan_token(token, start, p, end, line);
+            // Only a slash on its own, an invalid byte, the end or a literal may end the call.
+            if (start <= Start::Quote && (token.kind == Kind::EndOfFile || token.text.data() == buffer_.data())) break;
+            p = skip_blanks_and_comments(p, end, line, start);
+        } while (count < capacity && start != Start::Quote);
+        position_ = p;
+        line_ = line;
+        return count;
     }
 
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
 
 private:
     using Start = bytes::Start;
-    std::size_t offset_of(const char* p) const { return static_cast<std::size_t>(p - text_.data()); }
 
-    void start_line_at(const char* p) {
-        ++line_;
-        line_start_ = offset_of(p);
-    }
+    // The line of the scanning position, and where its column 1 is.
+    struct Line {
+        std::uint64_t number;
+        const char* start;
 
-    const char* skip_blanks_and_comments(const char* p, const char* end) {
-        for (;;) {
-            switch (*p) {
-                case ' ':
-                    p = p[1] == ' ' ? skip_spaces(p, end) : p + 1;
-                    break;
-                case '\t':
-                    ++p;
-                    break;
-                case '\n':
-                    start_line_at(++p);
-                    break;
-                case '\r':  // takes no column
-                    ++p;
-                    ++line_start_;
-                    break;
-                case '/':
-                    if (p[1] == '/') {
-                        p = skip_line_comment(p, end);
-                    } else if (p[1] == '*') {
-                        p = skip_block_comment(p, end);
-                    } else {
-                        return p;
-                    }
-                    break;
-                default:
-                    return p;
-            }
+        void begin_at(const char* p) {
+            ++number;
+            start = p;
         }
+    };
+
+    static Start start_of(char c) { return bytes::starts<Kind>[bytes::index(c)]; }
+
+    // Moves past blanks, line ends and comments; `start` tells what the byte at the
+    // returned place starts. One table look-up per byte decides between the blanks and
+    // the token kinds.
+    [[gnu::always_inline]] static const char* skip_blanks_and_comments(const char* p, const char* end, Line& line,
+                                                                      Start& start) {
+        start = start_of(*p);
+        while (start <= Start::Slash) {
+            if (start == Start::Space) {
+                p = p[1] == ' ' ? skip_spaces(p, end) : p + 1;
+            } else if (start == Start::LineFeed) {
+                line.begin_at(++p);
+            } else if (start == Start::Tab) {
+                ++p;
+            } else if (start == Start::Return) {  // takes no column
+                ++p;
+                ++line.start;
+            } else if (p[1] == '/') {
+                p = skip_line_comment(p, end, line);
+            } else if (p[1] == '*') {
+                p = skip_block_comment(p, end, line);
+            } else {
+                break;  // a slash on its own
+            }
+            start = start_of(*p);
+        }
+        return p;
     }
 
     // Indentation makes most of the blank bytes: a run of spaces is skipped eight bytes
@@ -113,37 +137,31 @@ private:
 
     // Up to the line feed, which the blank loop then counts. The column does not move
     // over the comment, which matters only when the text ends inside it.
-    const char* skip_line_comment(const char* p, const char* end) {
+    static const char* skip_line_comment(const char* p, const char* end, Line& line) {
         if (const void* line_feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
             return static_cast<const char*>(line_feed);
         }
-        line_start_ += static_cast<std::size_t>(end - p);
+        line.start += end - p;
         return end;
     }
 
     // A block comment left open runs silently to the end of the text.
-    const char* skip_block_comment(const char* p, const char* end) {
+    static const char* skip_block_comment(const char* p, const char* end, Line& line) {
         for (p += 2; p < end; ++p) {
             if (*p == '*' && p[1] == '/') return p + 2;
-            if (*p == '\n') start_line_at(p + 1);
+            if (*p == '\n') line.begin_at(p + 1);
         }
         return end;
     }
 
-    // The token that starts at `p`; returns where the next one may start. Words,
-    // punctuation and numbers are read here; the rare kinds are out of line, so that
-    // this stays small enough to sit inside scan().
-    [[gnu::always_inline]] const char* scan_token(TokenView& token, const char* p, const char* end) {
-        if (p == end) {
-            token.kind = Kind::EndOfFile;
-            token.text = "<EOF>";
-            return p;
-        }
-        switch (bytes::starts<Kind>[bytes::index(*p)]) {
-            case Start::Word:
-                return scan_word(token, p);
-            case Start::Punctuation:
-                return one_byte(token, p, bytes::punctuation_kinds<Kind>[bytes::index(*p)]);
+    // The token that starts at `p`; returns where the next one may start. Punctuation
+    // and words, most of the tokens, are tested for first; literals and invalid bytes
+    // are out of line, so that this stays small enough to sit inside scan().
+    [[gnu::always_inline]] const char* scan_token(TokenView& token, Start start, const char* p, const char* end,
+                                                  Line& line) {
+        if (start == Start::Punctuation) return one_byte(token, p, bytes::punctuation_kinds<Kind>[bytes::index(*p)]);
+        if (start == Start::Word) return scan_word(token, p, end);
+        switch (start) {
             case Start::Digit:
                 return scan_decimal(token, p, p);
             case Start::Zero:
@@ -154,9 +172,14 @@ private:
             case Start::Dot:
                 return bytes::is_digit(p[1]) ? scan_decimal(token, p, p) : scan_invalid(token, p, end);
             case Start::Quote:
-                return scan_string(token, p, end);
-            case Start::Invalid:
+                return scan_string(token, p, end, line);
+            default:  // Invalid, Slash
                 break;
+        }
+        if (p == end) {
+            token.kind = Kind::EndOfFile;
+            token.text = "<EOF>";
+            return p;
         }
         return scan_invalid(token, p, end);
     }
@@ -167,9 +190,8 @@ private:
         return p + 1;
     }
 
-    static const char* scan_word(TokenView& token, const char* p) {
-        const char* q = p + 1;
-        while (bytes::word_parts[bytes::index(*q)]) ++q;
+    static const char* scan_word(TokenView& token, const char* p, const char* end) {
+        const char* q = bytes::skip_word_parts(p + 1, end);
         token.text = std::string_view(p, static_cast<std::size_t>(q - p));
         const int keyword = keyword_table<Dialect>.find(token.text);
         token.kind = keyword == KeywordTable<Dialect::keywords.size()>::not_a_keyword ? Kind::Identifier : keyword;
@@ -185,7 +207,7 @@ private:
     }
 
     // `digits` is `start`, or the byte after a sign.
-    static const char* scan_decimal(TokenView& token, const char* start, const char* digits) {
+    [[gnu::always_inline]] static const char* scan_decimal(TokenView& token, const char* start, const char* digits) {
         const char* q = digits;
         bool seen_point = false;
         bool is_real = false;
@@ -213,7 +235,7 @@ private:
         return bytes::is_digit(p[1]) || ((p[1] == '+' || p[1] == '-') && bytes::is_digit(p[2]));
     }
 
-    [[gnu::noinline]] const char* scan_string(TokenView& token, const char* p, const char* end) {
+    [[gnu::noinline]] const char* scan_string(TokenView& token, const char* p, const char* end, Line& line) {
         const char* const start = p + 1;
         const char* q = start;
         bool ascii = true;
@@ -221,7 +243,7 @@ private:
             // A backslash keeps the next byte inside the literal; nothing is unescaped.
             if (*q == '\\' && q + 1 < end) ++q;
             if (*q == '\n') {
-                start_line_at(q + 1);
+                line.begin_at(q + 1);
             } else if (static_cast<unsigned char>(*q) >= 0x80) {
                 ascii = false;
             }
@@ -253,9 +275,8 @@ private:
 
     std::string text_;
     std::string filename_;
-    std::size_t offset_ = 0;
-    std::uint64_t line_ = 1;
-    std::size_t line_start_ = 0;
+    const char* position_;  // where the next token or blank starts
+    Line line_;
     std::vector<Diagnostic> diagnostics_;
     std::string buffer_;
 };
