@@ -27,6 +27,9 @@ public:
 
     // Reads the named file when `content` is empty (std::runtime_error when it cannot).
     Engine(std::string filename, std::string content)
+        : Engine(std::move(filename), SourceText(std::move(content))) {}
+
+    Engine(std::string filename, SourceText content)
         : scanner_(filename, choose_source_text(filename, std::move(content))),
           filename_(std::move(filename)) {
         scan_ahead();  // the first token is current before any rule runs

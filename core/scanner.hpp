@@ -11,6 +11,7 @@
 #include "core/byte_classes.hpp"
 #include "core/diagnostic.hpp"
 #include "core/keyword_table.hpp"
+#include "core/source_text.hpp"
 #include "core/token.hpp"
 #include "core/utf8.hpp"
 
@@ -29,14 +30,20 @@ class Scanner {
 public:
     using Kind = typename Dialect::Kind;
 
-    Scanner(std::string filename, std::string text)
-        : text_(std::move(text)), filename_(std::move(filename)), position_(text_.data()), line_{1, position_} {
-        if (Dialect::skips_byte_order_mark && text_.size() > 2 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    Scanner(std::string filename, std::string text) : Scanner(std::move(filename), SourceText(std::move(text))) {}
+
+    Scanner(std::string filename, SourceText text)
+        : text_(std::move(text)),
+          filename_(std::move(filename)),
+          end_(text_.view().data() + text_.view().size()),
+          position_(text_.view().data()),
+          line_{1, position_} {
+        if (Dialect::skips_byte_order_mark && text_.view().substr(0, 3) == "\xEF\xBB\xBF") {
             position_ += 3;
             line_.start = position_;
         }
     }
-    // Tokens point into `text_`: the scanner stays where it was made.
+    // Tokens point into the text: the scanner stays where it was made.
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
@@ -55,9 +62,9 @@ public:
     // - after a token whose text is in the conversion buffer the call ends, so that the
     //   buffer is only reused once that token has been consumed.
     std::size_t scan(TokenView* tokens, std::size_t capacity) {
-        // The text ends in the NUL that std::string keeps after it; no token or blank
-        // goes on over a NUL, so most loops need no end test of their own.
-        const char* const end = text_.data() + text_.size();
+        // The text ends in a NUL (see SourceText); no token or blank goes on over a NUL,
+        // so most loops need no end test of their own.
+        const char* const end = end_;
         Line line = line_;  // kept in registers while the batch is scanned
         Start start;
         const char* p = skip_blanks_and_comments(position_, end, line, start);
@@ -273,8 +280,9 @@ private:
         return buffer_;
     }
 
-    std::string text_;
+    SourceText text_;
     std::string filename_;
+    const char* end_;
     const char* position_;  // where the next token or blank starts
     Line line_;
     std::vector<Diagnostic> diagnostics_;

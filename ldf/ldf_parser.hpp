@@ -19,7 +19,7 @@ namespace lin::ldf {
 // section's source file. Syntax errors become diagnostics and the parse runs on.
 class LdfParser : public Engine<LdfDialect> {
 public:
-    LdfParser(std::string filename, std::string content) : Engine(std::move(filename), std::move(content)) {}
+    using Engine::Engine;
 
     // Reads the file from the current token on (a second call continues at the end).
     LdfFile parse();
