@@ -3,6 +3,10 @@
     python bench/run.py [--sizes 1,10,100] [--runs 5] [--label NAME] [--no-callgrind]
     python bench/run.py --quick
 
+The modules measured are the ones the running interpreter imports: install the
+checkout first (pip install .). To measure an older version, install it into another
+environment and run this script with that environment's python and --built-from.
+
 Prints every figure. With --label, records them in bench/results/NAME.json and rewrites
 bench/RESULTS.md from all recorded runs. --quick is a smoke run on the 1 MB files (three
 runs each, no callgrind) that records nothing unless --label is given.
@@ -35,12 +39,15 @@ def git(*args: str) -> str:
     return subprocess.run(["git", *args], cwd=root, capture_output=True, text=True).stdout.strip()
 
 
-def machine() -> dict:
+def machine(built_from: str | None) -> dict:
     with open("/proc/cpuinfo") as f:
         cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
-    commit = git("rev-parse", "--short", "HEAD")
-    if git("status", "--porcelain", "--", "core", "ldf", "ncf", "CMakeLists.txt"):
-        commit += " with uncommitted parser changes"
+    if built_from:
+        commit = git("rev-parse", "--short", built_from)
+    else:
+        commit = git("rev-parse", "--short", "HEAD")
+        if git("status", "--porcelain", "--", "core", "ldf", "ncf", "CMakeLists.txt"):
+            commit += " with uncommitted parser changes"
     return {"cpu": cpu, "cpus": len(os.sched_getaffinity(0)), "python": platform.python_version(), "commit": commit}
 
 
@@ -68,6 +75,8 @@ def main() -> None:
     parser.add_argument("--label", help="record the figures under this name (e.g. before, after)")
     parser.add_argument("--no-callgrind", action="store_true", help="skip the instruction count")
     parser.add_argument("--quick", action="store_true", help="smoke run: 1 MB, 3 runs, no callgrind")
+    parser.add_argument("--built-from", metavar="REV",
+                        help="the commit the installed modules were built from (default: this checkout)")
     args = parser.parse_args()
     sizes = [1] if args.quick else [int(s) for s in args.sizes.split(",")]
     runs = 3 if args.quick else args.runs
@@ -77,7 +86,7 @@ def main() -> None:
     if args.label and runs < 5:
         sys.exit("recorded figures need at least 5 runs per median")
 
-    figures = {"label": args.label or "current", "date": date.today().isoformat(), "machine": machine(),
+    figures = {"label": args.label or "current", "date": date.today().isoformat(), "machine": machine(args.built_from),
                "runs": runs, "formats": {}}
     for fmt in PARSERS:
         per_format = figures["formats"][fmt] = {"sizes": {}}

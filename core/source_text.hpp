@@ -40,8 +40,14 @@ inline std::string read_source_file(const std::string& filename) {
     std::ifstream in(filename, std::ios::binary);
     if (!in) throw fail();
     std::string text;
+    // As much as the file's size says in one read straight into the text...
     const auto size = std::filesystem::file_size(filename, ec);
-    if (!ec) text.reserve(static_cast<std::size_t>(size));
+    if (!ec && size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // ...then on to the end, for files whose size is not known beforehand or changes.
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw fail();
