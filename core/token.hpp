@@ -43,7 +43,7 @@ struct Token {
 
 // The same token as the scanner hands it out without copying: the text is a view into
 // the scanner's input, or into its conversion buffer for literals and bytes that had to
-// be re-encoded, and stays valid until the scanner's next token.
+// be re-encoded, which the scanner's next call may reuse.
 struct TokenView {
     int kind = 0;
     std::string_view text;
