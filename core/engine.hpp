@@ -40,21 +40,23 @@ public:
 
     void set_trace(bool enabled) { trace_enabled_ = enabled; }
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
-    const TokenView& current() const { return *current_; }
-    bool at(int kind) const { return current_->kind == kind; }
+    // The operations below run once or more per token: they are always inlined, also
+    // where link-time optimisation would otherwise keep a shared copy out of line.
+    [[gnu::always_inline]] const TokenView& current() const { return *current_; }
+    [[gnu::always_inline]] bool at(int kind) const { return current_->kind == kind; }
 
-    void advance() {
+    [[gnu::always_inline]] void advance() {
         if (++current_ == scanned_end_) scan_ahead();
     }
 
     // Consumes the current token when it is of `kind`: the test for an optional part.
-    bool accept(int kind) {
+    [[gnu::always_inline]] bool accept(int kind) {
         if (!at(kind)) return false;
         advance();
         return true;
     }
 
-    void expect(int kind, std::string_view what) {
+    [[gnu::always_inline]] void expect(int kind, std::string_view what) {
         if (at(kind)) {
             advance();
         } else {
@@ -70,31 +72,31 @@ public:
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
     // value; a wrong token is reported first.
-    std::string read_identifier() {
+    [[gnu::always_inline]] std::string read_identifier() {
         static_assert(Dialect::has_identifier_reader, "this format reads names through its own rules");
         if (!at(Kind::Identifier)) error("Expected identifier");
         return take_text();
     }
 
-    std::string read_string() {
+    [[gnu::always_inline]] std::string read_string() {
         if (!at(Kind::String)) error(Dialect::expected_string_message);
         return take_text();
     }
 
-    std::int32_t read_integer() {
+    [[gnu::always_inline]] std::int32_t read_integer() {
         if (at(Kind::Integer)) return convert_integer(take_number_text());
         return read_integer_from_wrong_token();
     }
 
     // The current token's text, whatever its kind, then advance: for places where the
     // grammar takes any token as a name without judging it.
-    std::string take_text() {
+    [[gnu::always_inline]] std::string take_text() {
         std::string text(current_->text);
         advance();
         return text;
     }
 
-    double read_number() {
+    [[gnu::always_inline]] double read_number() {
         if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_number_text());
         return read_number_from_wrong_token();
     }
@@ -107,11 +109,11 @@ public:
     // conversion failure passes, so the depth is always restored.
     class RuleTrace {
     public:
-        RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
+        [[gnu::always_inline]] RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
             if (engine_.trace_enabled_) engine_.write_trace_line(std::string("ENTER ").append(rule));
             ++engine_.trace_depth_;
         }
-        ~RuleTrace() {
+        [[gnu::always_inline]] ~RuleTrace() {
             --engine_.trace_depth_;
             if (!engine_.trace_enabled_) return;
             engine_.write_trace_line("EXIT");
@@ -173,7 +175,7 @@ private:
     // The text of the current number token, then advance. A number's text is a view
     // into the input, which outlives the scan of the next token; converting after the
     // advance leaves the number consumed when the conversion fails.
-    std::string_view take_number_text() {
+    [[gnu::always_inline]] std::string_view take_number_text() {
         const std::string_view text = current_->text;
         advance();
         return text;
