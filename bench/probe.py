@@ -17,6 +17,11 @@ import sys
 from formats import PARSERS
 
 
+# The parse result, held until the process ends (through os._exit, without freeing it,
+# in the instruction counts: freeing is not parse()'s cost).
+HELD = []
+
+
 def status(field: str) -> int:
     """A size field of /proc/self/status, in bytes."""
     with open("/proc/self/status") as f:
@@ -38,17 +43,17 @@ def main() -> None:
         parser = PARSERS[fmt](path, text)
         reset_peak()
         before_parse = status("VmRSS")
-        result = parser.parse()
+        HELD.append(parser.parse())
         figures = {
             "construct_growth": before_parse - before_construct,
             "parse_peak_growth": status("VmHWM") - before_parse,
             "parse_retained": status("VmRSS") - before_parse,
         }
         print(json.dumps(figures))
-        del result
     else:
         parser = PARSERS[fmt](path, text)
-        result = parser.parse() if mode == "parse" else None  # noqa: F841 (held: freeing it is not parse()'s cost)
+        if mode == "parse":
+            HELD.append(parser.parse())
         sys.stdout.flush()
         os._exit(0)
 

@@ -34,7 +34,9 @@ How each figure is taken:
 - **time per MB**: the content parse time divided by the size; scaling compares 100 MB to 1 MB.
 - **memory**: in a fresh process, the peak resident set during parse() (VmHWM, reset just
   before the call through /proc/self/clear_refs) less the resident set before it, over the
-  input size; retained is what is still resident after the call (the result tree).
+  input size; retained is what is still resident after the call (the result tree). The
+  growth of construction is the parser's copy of the text, or, where the parser reads a
+  str in place, the UTF-8 form CPython makes once for a str that holds non-ASCII text.
 - **repr()**: `repr()` of the whole result, in MB of text per second.
 - **walk**: reading every attribute of every record of the result, list elements included.
 """
