@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,102 +27,99 @@ public:
 
     // Reads the named file when `content` is empty (std::runtime_error when it cannot).
     Engine(std::string filename, std::string content)
+        : Engine(std::move(filename), SourceText(std::move(content))) {}
+
+    Engine(std::string filename, SourceText content)
         : scanner_(filename, choose_source_text(filename, std::move(content))),
           filename_(std::move(filename)) {
-        current_.kind = Kind::Invalid;
-        advance();
+        scan_ahead();  // the first token is current before any rule runs
     }
+    // `current_` points into the engine's own tokens.
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void set_trace(bool enabled) { trace_enabled_ = enabled; }
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
-    const Token& current() const { return current_; }
-    bool at(int kind) const { return current_.kind == kind; }
+    // The operations below run once or more per token: they are always inlined, also
+    // where link-time optimisation would otherwise keep a shared copy out of line.
+    [[gnu::always_inline]] const TokenView& current() const { return *current_; }
+    [[gnu::always_inline]] bool at(int kind) const { return current_->kind == kind; }
 
-    void advance() { scanner_.scan(current_); }
+    [[gnu::always_inline]] void advance() {
+        if (++current_ == scanned_end_) scan_ahead();
+    }
 
     // Consumes the current token when it is of `kind`: the test for an optional part.
-    bool accept(int kind) {
+    [[gnu::always_inline]] bool accept(int kind) {
         if (!at(kind)) return false;
         advance();
         return true;
     }
 
-    void expect(int kind, std::string_view what) {
+    [[gnu::always_inline]] void expect(int kind, std::string_view what) {
         if (at(kind)) {
             advance();
         } else {
-            error(Dialect::expected_message(what, current_.text));
+            report_expected(what);
         }
     }
 
-    void error(std::string message) {
-        diagnostics_.push_back({Diagnostic::Error, filename_, current_.line, current_.column, std::move(message)});
+    // Out of line, like every path that reports: the paths a clean file takes stay small
+    // enough to be inlined into the rules.
+    [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
+        diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
     // value; a wrong token is reported first.
-    std::string read_identifier() {
+    [[gnu::always_inline]] std::string read_identifier() {
         static_assert(Dialect::has_identifier_reader, "this format reads names through its own rules");
         if (!at(Kind::Identifier)) error("Expected identifier");
         return take_text();
     }
 
-    std::string read_string() {
-        if (!at(Kind::String)) error(std::string(Dialect::expected_string_message));
+    [[gnu::always_inline]] std::string read_string() {
+        if (!at(Kind::String)) error(Dialect::expected_string_message);
         return take_text();
     }
 
-    std::int32_t read_integer() {
-        if (at(Kind::Integer)) return convert_integer(take_text());
-        error(Dialect::reader_message("integer", current_.text));
-        if constexpr (Dialect::converts_wrong_integer_token) {
-            return convert_integer(take_text());
-        } else {
-            advance();
-            return 0;
-        }
+    [[gnu::always_inline]] std::int32_t read_integer() {
+        if (at(Kind::Integer)) return convert_integer(take_number_text());
+        return read_integer_from_wrong_token();
     }
 
     // The current token's text, whatever its kind, then advance: for places where the
     // grammar takes any token as a name without judging it.
-    std::string take_text() {
-        std::string text = std::move(current_.text);
+    [[gnu::always_inline]] std::string take_text() {
+        std::string text(current_->text);
         advance();
         return text;
     }
 
-    double read_number() {
-        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_text());
-        error(Dialect::reader_message("number", current_.text));
-        advance();
-        return 0.0;
+    [[gnu::always_inline]] double read_number() {
+        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_number_text());
+        return read_number_from_wrong_token();
     }
 
     void trace(std::string_view message) {
-        if (!trace_enabled_) return;
-        std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
-        line += "[TRACE] ";
-        line += message;
-        line += " at " + std::to_string(current_.line) + ":" + std::to_string(current_.column) + " ('";
-        line += current_.text;
-        line += "')\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (trace_enabled_) write_trace_line(message);
     }
 
     // Traces one grammar rule: ENTER on creation, EXIT on destruction, also while a
     // conversion failure passes, so the depth is always restored.
     class RuleTrace {
     public:
-        RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
-            if (engine_.trace_enabled_) engine_.trace(std::string("ENTER ").append(rule));
+        [[gnu::always_inline]] RuleTrace(Engine& engine, std::string_view rule) : engine_(engine) {
+            if (engine_.trace_enabled_) engine_.write_trace_line(std::string("ENTER ").append(rule));
             ++engine_.trace_depth_;
         }
-        ~RuleTrace() {
+        [[gnu::always_inline]] ~RuleTrace() {
             --engine_.trace_depth_;
-            engine_.trace("EXIT");
+            if (!engine_.trace_enabled_) return;
+            engine_.write_trace_line("EXIT");
             // Trace lines bypass Python's sys.stdout; flushing once per parse keeps them
             // ahead of whatever the caller prints next.
-            if (engine_.trace_depth_ == 0 && engine_.trace_enabled_) std::fflush(stdout);
+            if (engine_.trace_depth_ == 0) std::fflush(stdout);
         }
         RuleTrace(const RuleTrace&) = delete;
         RuleTrace& operator=(const RuleTrace&) = delete;
@@ -143,8 +141,56 @@ protected:
     const std::string& filename() const { return filename_; }
 
 private:
+    // Kept out of line: rules trace on every entry and exit, and tracing is mostly off.
+    [[gnu::noinline]] void write_trace_line(std::string_view message) {
+        std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
+        line += "[TRACE] ";
+        line += message;
+        line += " at " + std::to_string(current_->line) + ":" + std::to_string(current_->column) + " ('";
+        line += current_->text;
+        line += "')\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+
+    [[gnu::cold, gnu::noinline]] void report_expected(std::string_view what) {
+        error(Dialect::expected_message(what, current_->text));
+    }
+
+    [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
+        error(Dialect::reader_message("integer", current_->text));
+        if constexpr (Dialect::converts_wrong_integer_token) {
+            return convert_integer(take_text());
+        } else {
+            advance();
+            return 0;
+        }
+    }
+
+    [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
+        error(Dialect::reader_message("number", current_->text));
+        advance();
+        return 0.0;
+    }
+
+    // The text of the current number token, then advance. A number's text is a view
+    // into the input, which outlives the scan of the next token; converting after the
+    // advance leaves the number consumed when the conversion fails.
+    [[gnu::always_inline]] std::string_view take_number_text() {
+        const std::string_view text = current_->text;
+        advance();
+        return text;
+    }
+
+    // The next tokens, scanned a batch at a time (see Scanner::scan).
+    [[gnu::noinline]] void scan_ahead() {
+        current_ = scanned_.data();
+        scanned_end_ = current_ + scanner_.scan(scanned_.data(), scanned_.size());
+    }
+
     Scanner<Dialect> scanner_;
-    Token current_;
+    std::array<TokenView, 64> scanned_;
+    const TokenView* current_ = nullptr;
+    const TokenView* scanned_end_ = nullptr;
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;

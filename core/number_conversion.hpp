@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/byte_classes.hpp"
+
 namespace lin {
 
 // Converts the leading integer of `text`, as the grammar's integer reader needs it:
@@ -16,37 +18,52 @@ namespace lin {
 // std::out_of_range outside the 32-bit signed range.
 inline std::int32_t convert_integer(std::string_view text) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const int base = hex ? 16 : 10;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    const unsigned base = hex ? 16 : 10;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const auto digit_value = [base](char c) {
-        int v = base;  // anything >= base is not a digit
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        return v < base ? v : -1;
-    };
-    if (hex && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        digit_value(text[i + 2]) >= 0) {
-        i += 2;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const auto digit = [base](char c) { return bytes::digit_values[bytes::index(c)] < base; };
+    if (hex && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit(p[2])) p += 2;
+    if (p == end || !digit(*p)) throw std::invalid_argument("invalid stoi argument");
+    constexpr std::uint64_t limit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::uint64_t magnitude = 0;
+    for (; p < end && digit(*p); ++p) {
+        // Past the limit the value only has to stay past it, without overflowing.
+        if (magnitude <= limit) magnitude = magnitude * base + bytes::digit_values[bytes::index(*p)];
     }
-    if (i >= text.size() || digit_value(text[i]) < 0) throw std::invalid_argument("invalid stoi argument");
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    bool too_large = false;
-    for (int d; i < text.size() && (d = digit_value(text[i])) >= 0; ++i) {
-        magnitude = magnitude * base + d;
-        if (magnitude > limit) {
-            too_large = true;
-            magnitude = limit + 1;  // keep consuming digits without overflowing
+    if (magnitude > (negative ? limit : limit - 1)) throw std::out_of_range("stoi argument out of range");
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// The value of the usual short decimal (digits with at most one point, 15 digits at
+// most, no exponent), without the general conversion: the digits read as an integer
+// and the power of ten are both exact doubles, so their quotient, rounded once, is the
+// correctly rounded value that the general conversion yields too. False for any other
+// text.
+inline bool convert_short_decimal(std::string_view text, double& value) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (bytes::is_digit(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (point) ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
         }
     }
-    if (too_large || magnitude > (negative ? limit : limit - 1)) {
-        throw std::out_of_range("stoi argument out of range");
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    if (count == 0 || count > 15) return false;
+    value = static_cast<double>(digits) / powers_of_ten[fraction];
+    return true;
 }
 
 // Converts the longest leading number of a number token's text: a sign, then decimal
@@ -58,9 +75,10 @@ inline double convert_number(std::string_view text) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
+    double value = 0.0;
+    if (convert_short_decimal(text, value)) return negative ? -value : value;
     const bool hex = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     if (hex) text.remove_prefix(2);
-    double value = 0.0;
     const auto format = hex ? std::chars_format::hex : std::chars_format::general;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value, format);
     if (result.ec == std::errc::result_out_of_range) throw std::out_of_range("stod argument out of range");

@@ -3,8 +3,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "core/diagnostic.hpp"
 #include "core/repr_writer.hpp"
+#include "core/source_text.hpp"
 
 namespace lin {
 
@@ -46,3 +52,31 @@ pybind11::class_<Record> record_class(pybind11::handle scope, const char* name) 
 }
 
 }  // namespace lin
+
+// A parser's text from Python. A str is read in place: the parser keeps a reference to
+// it, and Python keeps a str's UTF-8 buffer unchanged and NUL-terminated for as long as
+// the str lives, so a copy would only cost time and memory. Whatever else a std::string
+// argument accepts (bytes, bytearray) is copied as before; the signature says str, as
+// it did.
+template <>
+struct pybind11::detail::type_caster<lin::SourceText> {
+    PYBIND11_TYPE_CASTER(lin::SourceText, const_name(PYBIND11_STRING_NAME));
+
+    bool load(handle source, bool convert) {
+        if (source && PyUnicode_Check(source.ptr())) {
+            Py_ssize_t size = -1;
+            const char* utf8 = PyUnicode_AsUTF8AndSize(source.ptr(), &size);
+            if (utf8 == nullptr) {  // a str that has no UTF-8 form: not a match, as for std::string
+                PyErr_Clear();
+                return false;
+            }
+            value = lin::SourceText({utf8, static_cast<std::size_t>(size)},
+                                    std::make_shared<object>(reinterpret_borrow<object>(source)));
+            return true;
+        }
+        make_caster<std::string> copy;
+        if (!copy.load(source, convert)) return false;
+        value = lin::SourceText(cast_op<std::string&&>(std::move(copy)));
+        return true;
+    }
+};

@@ -2,237 +2,291 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/byte_classes.hpp"
 #include "core/diagnostic.hpp"
 #include "core/keyword_table.hpp"
+#include "core/source_text.hpp"
 #include "core/token.hpp"
 #include "core/utf8.hpp"
 
 namespace lin {
 
-// Turns the text of one file into tokens, one per call, with the line and column of
-// each token's first byte. Columns count bytes; a carriage return takes no column.
-// Every token text is valid UTF-8 whatever the input bytes.
+// Turns the text of one file into tokens with the line and column of each token's
+// first byte. Columns count bytes; a carriage return takes no column. Every token text
+// is valid UTF-8 whatever the input bytes.
+//
+// Token texts are views: words, numbers and punctuation into the input itself, string
+// literals too unless bytes had to be re-encoded, in which case the text is built in a
+// buffer that a later token may reuse. The column is kept as the place where it would
+// be 1 (`Line::start`), so moving over bytes only moves the position.
 template <class Dialect>
 class Scanner {
 public:
     using Kind = typename Dialect::Kind;
 
-    Scanner(std::string filename, std::string text)
-        : text_(std::move(text)), filename_(std::move(filename)), keywords_(keyword_table<Dialect>()) {
-        if (Dialect::skips_byte_order_mark && text_.size() > 2 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            offset_ = 3;
+    Scanner(std::string filename, std::string text) : Scanner(std::move(filename), SourceText(std::move(text))) {}
+
+    Scanner(std::string filename, SourceText text)
+        : text_(std::move(text)),
+          filename_(std::move(filename)),
+          end_(text_.view().data() + text_.view().size()),
+          position_(text_.view().data()),
+          line_{1, position_} {
+        if (Dialect::skips_byte_order_mark && text_.view().substr(0, 3) == "\xEF\xBB\xBF") {
+            position_ += 3;
+            line_.start = position_;
         }
     }
+    // Tokens point into the text: the scanner stays where it was made.
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
 
     Token next_token() {
-        Token token;
-        scan(token);
+        TokenView token;
+        scan(&token, 1);
         return token;
     }
 
-    // Overwrites `token` with the next token, reusing its text buffer. At the end of
-    // the text every call yields EndOfFile at the same position.
-    void scan(Token& token) {
-        skip_blanks_and_comments();
-        token.line = line_;
-        token.column = column_;
-        token.text.clear();
-        if (offset_ >= text_.size()) {
-            token.kind = Kind::EndOfFile;
-            token.text = "<EOF>";
-            return;
-        }
-        const char c = text_[offset_];
-        if (c == '"') return scan_string(token);
-        if ((c == '+' || c == '-') && is_digit(peek(1))) return scan_decimal(token);
-        if (c == '0' && (peek(1) == 'x' || peek(1) == 'X')) return scan_hex(token);
-        if (is_digit(c) || (c == '.' && is_digit(peek(1)))) return scan_decimal(token);
-        if (is_word_start(c)) return scan_word(token);
-        const int punctuation = punctuation_kind(c);
-        if (punctuation >= 0) {
-            token.kind = punctuation;
-            token.text.push_back(c);
-            advance_columns(1);
-            return;
-        }
-        scan_invalid(token);
+    // Scans the next tokens into `tokens`, at most `capacity` of them, and returns how
+    // many; at the end of the text every call yields EndOfFile at the same position.
+    // Scanning ahead saves a call per token, and changes nothing that can be seen:
+    // - a string literal is scanned only as the first token of a call, which the caller
+    //   makes when the token before it has been consumed, so that an unterminated one is
+    //   reported exactly when the token by token scanner would report it;
+    // - after a token whose text is in the conversion buffer the call ends, so that the
+    //   buffer is only reused once that token has been consumed.
+    std::size_t scan(TokenView* tokens, std::size_t capacity) {
+        // The text ends in a NUL (see SourceText); no token or blank goes on over a NUL,
+        // so most loops need no end test of their own.
+        const char* const end = end_;
+        Line line = line_;  // kept in registers while the batch is scanned
+        Start start;
+        const char* p = skip_blanks_and_comments(position_, end, line, start);
+        std::size_t count = 0;
+        do {
+            TokenView& token = tokens[count++];
+            token.line = line.number;
+            token.column = static_cast<std::uint64_t>(p - line.start) + 1;
+            p = scan_token(token, start, p, end, line);
+            // Only a slash on its own, an invalid byte, the end or a literal may end the call.
+            if (start <= Start::Quote && (token.kind == Kind::EndOfFile || token.text.data() == buffer_.data())) break;
+            p = skip_blanks_and_comments(p, end, line, start);
+        } while (count < capacity && start != Start::Quote);
+        position_ = p;
+        line_ = line;
+        return count;
     }
 
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
 
 private:
-    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-    static bool is_hex_digit(char c) {
-        return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
-    static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool is_word_start(char c) { return is_letter(c) || c == '_'; }
-    static bool is_word_part(char c) { return is_word_start(c) || is_digit(c); }
+    using Start = bytes::Start;
 
-    static int punctuation_kind(char c) {
-        switch (c) {
-            case ':': return Kind::Colon;
-            case ';': return Kind::Semicolon;
-            case ',': return Kind::Comma;
-            case '{': return Kind::LeftBrace;
-            case '}': return Kind::RightBrace;
-            case '(': return Kind::LeftParen;
-            case ')': return Kind::RightParen;
-            case '[': return Kind::LeftBracket;
-            case ']': return Kind::RightBracket;
-            case '=': return Kind::Equals;
-            case '%': return Kind::Percent;  // -1 where the format has no such token
-            case '+': return Kind::Plus;
-            case '-': return Kind::Minus;
-            default: return -1;
+    // The line of the scanning position, and where its column 1 is.
+    struct Line {
+        std::uint64_t number;
+        const char* start;
+
+        void begin_at(const char* p) {
+            ++number;
+            start = p;
         }
-    }
+    };
 
-    // The byte `ahead` places after the current one, or NUL past the end.
-    char peek(std::size_t ahead) const {
-        return offset_ + ahead < text_.size() ? text_[offset_ + ahead] : '\0';
-    }
+    static Start start_of(char c) { return bytes::starts<Kind>[bytes::index(c)]; }
 
-    void advance_columns(std::size_t n) {
-        offset_ += n;
-        column_ += n;
-    }
-
-    // Moves past one byte that lies inside a string literal or block comment.
-    void advance_over_byte() {
-        if (text_[offset_] == '\n') {
-            ++line_;
-            column_ = 1;
-        } else {
-            ++column_;
-        }
-        ++offset_;
-    }
-
-    void skip_blanks_and_comments() {
-        while (offset_ < text_.size()) {
-            const char c = text_[offset_];
-            if (c == '\r') {
-                ++offset_;
-            } else if (c == '\n') {
-                ++offset_;
-                ++line_;
-                column_ = 1;
-            } else if (c == ' ' || c == '\t') {
-                advance_columns(1);
-            } else if (c == '/' && peek(1) == '/') {
-                const auto end = text_.find('\n', offset_);
-                offset_ = end == std::string::npos ? text_.size() : end;
-            } else if (c == '/' && peek(1) == '*') {
-                skip_block_comment();
+    // Moves past blanks, line ends and comments; `start` tells what the byte at the
+    // returned place starts. One table look-up per byte decides between the blanks and
+    // the token kinds.
+    [[gnu::always_inline]] static const char* skip_blanks_and_comments(const char* p, const char* end, Line& line,
+                                                                      Start& start) {
+        start = start_of(*p);
+        while (start <= Start::Slash) {
+            if (start == Start::Space) {
+                p = p[1] == ' ' ? skip_spaces(p, end) : p + 1;
+            } else if (start == Start::LineFeed) {
+                line.begin_at(++p);
+            } else if (start == Start::Tab) {
+                ++p;
+            } else if (start == Start::Return) {  // takes no column
+                ++p;
+                ++line.start;
+            } else if (p[1] == '/') {
+                p = skip_line_comment(p, end, line);
+            } else if (p[1] == '*') {
+                p = skip_block_comment(p, end, line);
             } else {
-                return;
+                break;  // a slash on its own
             }
+            start = start_of(*p);
         }
+        return p;
+    }
+
+    // Indentation makes most of the blank bytes: a run of spaces is skipped eight bytes
+    // at a time, up to the first byte that is not a space.
+    static const char* skip_spaces(const char* p, const char* end) {
+        constexpr std::uint64_t spaces = 0x2020202020202020u;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if (const std::uint64_t others = eight ^ spaces) return p + bytes::first_nonzero_byte(others);
+        }
+        while (*p == ' ') ++p;
+        return p;
+    }
+
+    // Up to the line feed, which the blank loop then counts. The column does not move
+    // over the comment, which matters only when the text ends inside it.
+    static const char* skip_line_comment(const char* p, const char* end, Line& line) {
+        if (const void* line_feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            return static_cast<const char*>(line_feed);
+        }
+        line.start += end - p;
+        return end;
     }
 
     // A block comment left open runs silently to the end of the text.
-    void skip_block_comment() {
-        advance_columns(2);
-        while (offset_ < text_.size()) {
-            if (text_[offset_] == '*' && peek(1) == '/') {
-                advance_columns(2);
-                return;
-            }
-            advance_over_byte();
+    static const char* skip_block_comment(const char* p, const char* end, Line& line) {
+        for (p += 2; p < end; ++p) {
+            if (*p == '*' && p[1] == '/') return p + 2;
+            if (*p == '\n') line.begin_at(p + 1);
         }
+        return end;
     }
 
-    void scan_string(Token& token) {
-        advance_columns(1);  // opening quote
-        const std::size_t start = offset_;
-        while (offset_ < text_.size() && text_[offset_] != '"') {
-            // A backslash keeps the next byte inside the literal; nothing is unescaped.
-            if (text_[offset_] == '\\' && offset_ + 1 < text_.size()) advance_over_byte();
-            advance_over_byte();
+    // The token that starts at `p`; returns where the next one may start. Punctuation
+    // and words, most of the tokens, are tested for first; literals and invalid bytes
+    // are out of line, so that this stays small enough to sit inside scan().
+    [[gnu::always_inline]] const char* scan_token(TokenView& token, Start start, const char* p, const char* end,
+                                                  Line& line) {
+        if (start == Start::Punctuation) return one_byte(token, p, bytes::punctuation_kinds<Kind>[bytes::index(*p)]);
+        if (start == Start::Word) return scan_word(token, p, end);
+        switch (start) {
+            case Start::Digit:
+                return scan_decimal(token, p, p);
+            case Start::Zero:
+                return p[1] == 'x' || p[1] == 'X' ? scan_hex(token, p) : scan_decimal(token, p, p);
+            case Start::Sign:
+                if (bytes::is_digit(p[1])) return scan_decimal(token, p, p + 1);
+                return one_byte(token, p, *p == '+' ? Kind::Plus : Kind::Minus);
+            case Start::Dot:
+                return bytes::is_digit(p[1]) ? scan_decimal(token, p, p) : scan_invalid(token, p, end);
+            case Start::Quote:
+                return scan_string(token, p, end, line);
+            default:  // Invalid, Slash
+                break;
         }
-        const char* data = text_.data();
-        utf8::append_as_utf8(token.text, data + start, data + offset_);
-        token.kind = Kind::String;
-        if (offset_ < text_.size()) {
-            advance_columns(1);  // closing quote
-        } else {
-            diagnostics_.push_back(
-                {Diagnostic::Error, filename_, token.line, token.column, "Unterminated string literal"});
+        if (p == end) {
+            token.kind = Kind::EndOfFile;
+            token.text = "<EOF>";
+            return p;
         }
+        return scan_invalid(token, p, end);
     }
 
-    void scan_hex(Token& token) {
-        const std::size_t start = offset_;
-        advance_columns(2);
-        while (offset_ < text_.size() && is_hex_digit(text_[offset_])) advance_columns(1);
+    static const char* one_byte(TokenView& token, const char* p, int kind) {
+        token.kind = kind;
+        token.text = std::string_view(p, 1);
+        return p + 1;
+    }
+
+    static const char* scan_word(TokenView& token, const char* p, const char* end) {
+        const char* q = bytes::skip_word_parts(p + 1, end);
+        token.text = std::string_view(p, static_cast<std::size_t>(q - p));
+        const int keyword = keyword_table<Dialect>.find(token.text);
+        token.kind = keyword == KeywordTable<Dialect::keywords.size()>::not_a_keyword ? Kind::Identifier : keyword;
+        return q;
+    }
+
+    static const char* scan_hex(TokenView& token, const char* p) {
+        const char* q = p + 2;
+        while (bytes::is_hex_digit(*q)) ++q;
         token.kind = Kind::Integer;
-        token.text.assign(text_, start, offset_ - start);
+        token.text = std::string_view(p, static_cast<std::size_t>(q - p));
+        return q;
     }
 
-    void scan_decimal(Token& token) {
-        const std::size_t start = offset_;
-        if (text_[offset_] == '+' || text_[offset_] == '-') advance_columns(1);
+    // `digits` is `start`, or the byte after a sign.
+    [[gnu::always_inline]] static const char* scan_decimal(TokenView& token, const char* start, const char* digits) {
+        const char* q = digits;
         bool seen_point = false;
         bool is_real = false;
-        while (offset_ < text_.size()) {
-            const char c = text_[offset_];
-            if (is_digit(c)) {
-                advance_columns(1);
-            } else if (c == '.' && !seen_point) {
+        for (;;) {
+            if (bytes::is_digit(*q)) {
+                ++q;
+            } else if (*q == '.' && !seen_point) {
                 seen_point = is_real = true;
-                advance_columns(1);
-            } else if ((c == 'e' || c == 'E') && exponent_follows()) {
+                ++q;
+            } else if ((*q == 'e' || *q == 'E') && exponent_follows(q)) {
                 is_real = true;
-                advance_columns(1);
-                if (text_[offset_] == '+' || text_[offset_] == '-') advance_columns(1);
-                while (offset_ < text_.size() && is_digit(text_[offset_])) advance_columns(1);
+                q += q[1] == '+' || q[1] == '-' ? 2 : 1;
+                while (bytes::is_digit(*q)) ++q;
             } else {
                 break;
             }
         }
         token.kind = is_real ? Kind::Real : Kind::Integer;
-        token.text.assign(text_, start, offset_ - start);
+        token.text = std::string_view(start, static_cast<std::size_t>(q - start));
+        return q;
     }
 
-    // Whether the e or E at `offset_` begins an exponent: a digit, or a sign and a digit.
-    bool exponent_follows() const {
-        const char next = peek(1);
-        if (is_digit(next)) return true;
-        return (next == '+' || next == '-') && is_digit(peek(2));
+    // Whether the e or E at `p` begins an exponent: a digit, or a sign and a digit.
+    static bool exponent_follows(const char* p) {
+        return bytes::is_digit(p[1]) || ((p[1] == '+' || p[1] == '-') && bytes::is_digit(p[2]));
     }
 
-    void scan_word(Token& token) {
-        const std::size_t start = offset_;
-        while (offset_ < text_.size() && is_word_part(text_[offset_])) advance_columns(1);
-        token.text.assign(text_, start, offset_ - start);
-        const int keyword = keywords_.find(token.text);
-        token.kind = keyword == KeywordTable::not_a_keyword ? Kind::Identifier : keyword;
+    [[gnu::noinline]] const char* scan_string(TokenView& token, const char* p, const char* end, Line& line) {
+        const char* const start = p + 1;
+        const char* q = start;
+        bool ascii = true;
+        for (; q < end && *q != '"'; ++q) {
+            // A backslash keeps the next byte inside the literal; nothing is unescaped.
+            if (*q == '\\' && q + 1 < end) ++q;
+            if (*q == '\n') {
+                line.begin_at(q + 1);
+            } else if (static_cast<unsigned char>(*q) >= 0x80) {
+                ascii = false;
+            }
+        }
+        token.kind = Kind::String;
+        token.text = std::string_view(start, static_cast<std::size_t>(q - start));
+        if (!ascii && !utf8::is_well_formed(start, q)) token.text = re_encoded(start, q);
+        if (q < end) return q + 1;  // closing quote
+        diagnostics_.push_back({Diagnostic::Error, filename_, token.line, token.column, "Unterminated string literal"});
+        return q;
     }
 
     // A byte that starts no token. A whole UTF-8 sequence becomes one token, any other
     // non-ASCII byte is taken as ISO-8859-1, so the token text is always valid UTF-8.
-    void scan_invalid(Token& token) {
-        const char* p = text_.data() + offset_;
-        const char* end = text_.data() + text_.size();
+    [[gnu::noinline]] const char* scan_invalid(TokenView& token, const char* p, const char* end) {
         const std::size_t sequence = static_cast<unsigned char>(*p) < 0x80 ? 0 : utf8::sequence_length(p, end);
         const std::size_t length = sequence ? sequence : 1;
-        utf8::append_as_utf8(token.text, p, p + length);
         token.kind = Kind::Invalid;
-        advance_columns(length);
+        token.text = std::string_view(p, length);
+        if (static_cast<unsigned char>(*p) >= 0x80 && !sequence) token.text = re_encoded(p, p + 1);
+        return p + length;
     }
 
-    std::string text_;
+    std::string_view re_encoded(const char* p, const char* end) {
+        buffer_.clear();
+        utf8::append_as_utf8(buffer_, p, end);
+        return buffer_;
+    }
+
+    SourceText text_;
     std::string filename_;
-    std::size_t offset_ = 0;
-    std::uint64_t line_ = 1;
-    std::uint64_t column_ = 1;
+    const char* end_;
+    const char* position_;  // where the next token or blank starts
+    Line line_;
     std::vector<Diagnostic> diagnostics_;
-    const KeywordTable& keywords_;
+    std::string buffer_;
 };
 
 }  // namespace lin

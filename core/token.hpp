@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lin {
 
@@ -32,11 +33,24 @@ struct TokenKind {
     static constexpr int FirstKeyword = Plus + 4;
 };
 
+// A token that owns its text.
 struct Token {
     int kind = 0;
     std::string text;  // UTF-8; see Scanner for what each kind holds
     std::uint64_t line = 1;
     std::uint64_t column = 1;
+};
+
+// The same token as the scanner hands it out without copying: the text is a view into
+// the scanner's input, or into its conversion buffer for literals and bytes that had to
+// be re-encoded, which the scanner's next call may reuse.
+struct TokenView {
+    int kind = 0;
+    std::string_view text;
+    std::uint64_t line = 1;
+    std::uint64_t column = 1;
+
+    operator Token() const { return Token{kind, std::string(text), line, column}; }
 };
 
 }  // namespace lin

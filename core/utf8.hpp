@@ -39,6 +39,21 @@ inline void append_latin1(std::string& out, unsigned char b) {
     }
 }
 
+// Whether append_as_utf8 would copy these bytes unchanged: every byte from 0x80 up
+// belongs to a well-formed sequence.
+inline bool is_well_formed(const char* p, const char* end) {
+    while (p < end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+        } else if (const std::size_t n = sequence_length(p, end)) {
+            p += n;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Appends `bytes` so that the result is valid UTF-8: well-formed UTF-8 sequences are
 // kept as they are (text that already is UTF-8 must not be encoded twice), every
 // other byte is taken as ISO-8859-1, the encoding of older LIN files.

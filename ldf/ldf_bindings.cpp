@@ -181,7 +181,7 @@ void register_ldf_records(py::module_& m) {
 
 void register_ldf_parser(py::module_& m) {
     py::class_<LdfParser>(m, "LdfParser")
-        .def(py::init<std::string, std::string>(), py::arg("filename") = "", py::arg("content") = "")
+        .def(py::init<std::string, SourceText>(), py::arg("filename") = "", py::arg("content") = "")
         .def("parse", &LdfParser::parse)
         // The flag has no keyword name: it is passed by position only.
         .def("set_trace", &LdfParser::set_trace)

@@ -14,7 +14,9 @@ LdfSignalEncodingType LdfParser::signal_encoding_entry() {
     LdfSignalEncodingType encoding;
     encoding.name = read_identifier();
     expect(Kind::LeftBrace, "{");
-    while (at_encoding_value()) encoding.values.push_back(signal_encoding_value());
+    auto values = lists_.start<LdfSignalEncodingValue>();
+    while (at_encoding_value()) values.push_back(signal_encoding_value());
+    encoding.values = values.finish();
     expect(Kind::RightBrace, "}");
     return encoding;
 }

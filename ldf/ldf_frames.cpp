@@ -62,7 +62,7 @@ LdfEventTriggeredFrame LdfParser::event_triggered_frame_item() {
     frame.schedule_table = read_identifier();
     expect(Kind::Comma, ",");
     frame.frame_id = read_integer();
-    append_further_names(frame.frame_names);
+    frame.frame_names = further_names();
     expect(Kind::Semicolon, ";");
     return frame;
 }

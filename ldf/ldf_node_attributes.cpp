@@ -62,7 +62,8 @@ void LdfParser::attributes_def(LdfNodeAttribute& node) {
 // configurable_frames: configurable_frames { configurable_frame ... }
 std::vector<LdfConfigurableFrame> LdfParser::configurable_frames() {
     const RuleTrace rule(*this, "configurable_frames");
-    return section(kw::configurable_frames, "configurable_frames", &LdfParser::configurable_frame);
+    expect(kw::configurable_frames, "configurable_frames");
+    return braced_items(&LdfParser::configurable_frame);
 }
 
 // configurable_frame: frame [ = message_id ] ;

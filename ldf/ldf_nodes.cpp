@@ -41,7 +41,9 @@ LdfNodeComposition LdfParser::node_composition_def() {
     LdfNodeComposition composition;
     expect(kw::composite, "composite");
     expect(Kind::LeftBrace, "{");
-    while (at(kw::configuration)) composition.configurations.push_back(configuration());
+    auto configurations = lists_.start<LdfConfiguration>();
+    while (at(kw::configuration)) configurations.push_back(configuration());
+    composition.configurations = configurations.finish();
     expect(Kind::RightBrace, "}");
     return composition;
 }

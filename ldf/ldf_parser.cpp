@@ -93,14 +93,17 @@ double LdfParser::number_with_unit(int unit, std::string_view unit_text) {
 
 // name [ , name ]...
 std::vector<std::string> LdfParser::name_list() {
-    std::vector<std::string> names{read_identifier()};
-    append_further_names(names);
-    return names;
+    auto names = lists_.start<std::string>();
+    names.push_back(read_identifier());
+    while (accept(Kind::Comma)) names.push_back(read_identifier());
+    return names.finish();
 }
 
 // [ , name ]...   A keyword after a comma is reported and still taken as the name.
-void LdfParser::append_further_names(std::vector<std::string>& names) {
+std::vector<std::string> LdfParser::further_names() {
+    auto names = lists_.start<std::string>();
     while (accept(Kind::Comma)) names.push_back(read_identifier());
+    return names.finish();
 }
 
 // name , offset ;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine.hpp"
+#include "core/list_buffer.hpp"
 #include "ldf/ldf_dialect.hpp"
 #include "ldf/ldf_records.hpp"
 
@@ -18,7 +19,7 @@ namespace lin::ldf {
 // section's source file. Syntax errors become diagnostics and the parse runs on.
 class LdfParser : public Engine<LdfDialect> {
 public:
-    LdfParser(std::string filename, std::string content) : Engine(std::move(filename), std::move(content)) {}
+    using Engine::Engine;
 
     // Reads the file from the current token on (a second call continues at the end).
     LdfFile parse();
@@ -86,25 +87,34 @@ private:
     std::string string_statement(int keyword, std::string_view what);
     double number_with_unit(int unit, std::string_view unit_text);
     std::vector<std::string> name_list();
-    void append_further_names(std::vector<std::string>& names);
+    std::vector<std::string> further_names();
     std::pair<std::string, std::int32_t> name_and_offset();
     std::vector<std::int32_t> integer_series(std::size_t count);
 
-    // { item ... }: the items follow one another as long as each starts with a name.
-    template <class Item>
-    std::vector<Item> braced_items(Item (LdfParser::*item)()) {
-        std::vector<Item> items;
+    // { item ... } into `items`: the items follow one another as long as each starts with a name.
+    template <class List, class Item>
+    void read_braced(List& items, Item (LdfParser::*item)()) {
         expect(Kind::LeftBrace, "{");
         while (at(Kind::Identifier)) items.push_back((this->*item)());
         expect(Kind::RightBrace, "}");
-        return items;
     }
 
-    // keyword { item ... }: the shape of most sections.
+    // { item ... } inside a record.
+    template <class Item>
+    std::vector<Item> braced_items(Item (LdfParser::*item)()) {
+        auto items = lists_.start<Item>();
+        read_braced(items, item);
+        return items.finish();
+    }
+
+    // keyword { item ... }: a section of the file. Its list is long and made once, so it
+    // grows by itself instead of going through a list buffer.
     template <class Item>
     std::vector<Item> section(int keyword, std::string_view what, Item (LdfParser::*item)()) {
         expect(keyword, what);
-        return braced_items(item);
+        std::vector<Item> items;
+        read_braced(items, item);
+        return items;
     }
 
     // A slot of a schedule table starts with a frame name or one of the command
@@ -116,6 +126,12 @@ private:
     bool at_encoding_value() const {
         return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;
     }
+
+    // The lists inside records are gathered here (see ListBuffer).
+    ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfConfigurationItem, LdfSignalGroupItem,
+                LdfFrameSignal, LdfDiagnosticFrameSignal, LdfConfigurableFrame, LdfScheduleTableCommand,
+                LdfSignalEncodingValue>
+        lists_;
 };
 
 }  // namespace lin::ldf

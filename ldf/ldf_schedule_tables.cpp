@@ -14,7 +14,9 @@ LdfScheduleTable LdfParser::schedule_table_entry() {
     LdfScheduleTable table;
     table.name = read_identifier();
     expect(Kind::LeftBrace, "{");
-    while (at_slot_start()) table.commands.push_back(schedule_table_command());
+    auto commands = lists_.start<LdfScheduleTableCommand>();
+    while (at_slot_start()) commands.push_back(schedule_table_command());
+    table.commands = commands.finish();
     expect(Kind::RightBrace, "}");
     return table;
 }

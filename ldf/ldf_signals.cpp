@@ -19,7 +19,7 @@ LdfSignal LdfParser::signal_item() {
     signal.init_value = init_value();
     expect(Kind::Comma, ",");
     signal.published_by = read_identifier();
-    append_further_names(signal.subscribed_by);
+    signal.subscribed_by = further_names();
     expect(Kind::Semicolon, ";");
     return signal;
 }
@@ -42,8 +42,10 @@ void LdfParser::init_value_array(LdfInitValue& value) {
     value.is_array = true;
     value.scalar = 0;
     expect(Kind::LeftBrace, "{");
-    value.array_values.push_back(read_integer());
-    while (accept(Kind::Comma)) value.array_values.push_back(read_integer());
+    auto values = lists_.start<std::int32_t>();
+    values.push_back(read_integer());
+    while (accept(Kind::Comma)) values.push_back(read_integer());
+    value.array_values = values.finish();
     expect(Kind::RightBrace, "}");
 }
 

@@ -15,7 +15,7 @@ PYBIND11_MODULE(marvessa, module) {
     lin::register_diagnostic(module);
     lin::ncf::register_records(module);
     py::class_<NcfParser>(module, "NcfParser")
-        .def(py::init<std::string, std::string>(), py::arg("filename") = "", py::arg("content") = "")
+        .def(py::init<std::string, lin::SourceText>(), py::arg("filename") = "", py::arg("content") = "")
         .def("parse", &NcfParser::parse)
         .def("set_trace", &NcfParser::set_trace)
         .def("get_diagnostics",

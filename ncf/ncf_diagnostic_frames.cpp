@@ -14,7 +14,7 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
     if (accept(kw::to)) {
         diagnostic.nad_rhs = read_integer();
     } else {
-        read_after_commas(diagnostic.nad_list, &NcfParser::read_integer);
+        diagnostic.nad_list = after_commas(&NcfParser::read_integer);
     }
     expect(Kind::Semicolon, ";");
     // The optional statements may each be left out, but only in this order.
@@ -37,12 +37,12 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
 // frames { single_frame* }
 std::vector<NcfSingleFrame> NcfParser::frame_definition() {
     const RuleTrace rule(*this, "frame_definition");
-    std::vector<NcfSingleFrame> frames;
+    auto frames = lists_.start<NcfSingleFrame>();
     expect(kw::frames);
     expect(Kind::LeftBrace, "{");
     while (at(kw::publish) || at(kw::subscribe)) frames.push_back(single_frame());
     expect(Kind::RightBrace, "}");
-    return frames;
+    return frames.finish();
 }
 
 // publish|subscribe name { frame_properties [signal_definition] }
@@ -73,12 +73,12 @@ NcfFrameProperties NcfParser::frame_properties() {
 // signals { signal_entry* }
 std::vector<NcfSignalDef> NcfParser::signal_definition() {
     const RuleTrace rule(*this, "signal_definition");
-    std::vector<NcfSignalDef> signals;
+    auto signals = lists_.start<NcfSignalDef>();
     expect(kw::signals);
     expect(Kind::LeftBrace, "{");
     while (at(Kind::Identifier)) signals.push_back(signal_entry());
     expect(Kind::RightBrace, "}");
-    return signals;
+    return signals.finish();
 }
 
 // name { signal_properties }

@@ -5,12 +5,12 @@ namespace lin::ncf {
 // encoding { encoding_entry* }
 std::vector<NcfEncodingEntry> NcfParser::encoding_definition() {
     const RuleTrace rule(*this, "encoding_definition");
-    std::vector<NcfEncodingEntry> entries;
+    auto entries = lists_.start<NcfEncodingEntry>();
     expect(kw::encoding);
     expect(Kind::LeftBrace, "{");
     while (at(Kind::Identifier)) entries.push_back(encoding_entry());
     expect(Kind::RightBrace, "}");
-    return entries;
+    return entries.finish();
 }
 
 // name { encoding_value* }
@@ -19,9 +19,11 @@ NcfEncodingEntry NcfParser::encoding_entry() {
     NcfEncodingEntry entry;
     entry.name = take_text();
     expect(Kind::LeftBrace, "{");
+    auto values = lists_.start<NcfEncodingValue>();
     while (at(kw::logical_value) || at(kw::physical_value) || at(kw::bcd_value) || at(kw::ascii_value)) {
-        entry.values.push_back(encoding_value());
+        values.push_back(encoding_value());
     }
+    entry.values = values.finish();
     expect(Kind::RightBrace, "}");
     return entry;
 }

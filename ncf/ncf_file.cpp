@@ -14,7 +14,9 @@ NcfFile NcfParser::ncf_file() {
         file.language_version = language_version();
         while (at(kw::node)) file.nodes.push_back(node_definition());
         // Whatever follows the last node is reported once and not read.
-        if (!at(Kind::EndOfFile)) error("Unexpected token at top level: '" + current().text + "'");
+        if (!at(Kind::EndOfFile)) {
+            error(std::string("Unexpected token at top level: '").append(current().text).append("'"));
+        }
     }
     end_parse();
     return file;

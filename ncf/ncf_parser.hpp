@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/engine.hpp"
+#include "core/list_buffer.hpp"
 #include "ncf/ncf_dialect.hpp"
 #include "ncf/ncf_records.hpp"
 
@@ -94,17 +96,34 @@ private:
     // value [, value]...: always at least one value.
     template <class Read>
     auto comma_separated(Read read) {
-        std::vector<decltype((this->*read)())> values;
+        auto values = list_of(read);
         values.push_back((this->*read)());
         read_after_commas(values, read);
-        return values;
+        return values.finish();
     }
 
     // [, value]...
-    template <class Value, class Read>
-    void read_after_commas(std::vector<Value>& values, Read read) {
+    template <class Read>
+    auto after_commas(Read read) {
+        auto values = list_of(read);
+        read_after_commas(values, read);
+        return values.finish();
+    }
+
+    template <class List, class Read>
+    void read_after_commas(List& values, Read read) {
         while (accept(Kind::Comma)) values.push_back((this->*read)());
     }
+
+    // A list of what `read` returns.
+    template <class Read>
+    auto list_of(Read read) {
+        return lists_.start<std::decay_t<decltype((this->*read)())>>();
+    }
+
+    // The lists inside records are gathered here (see ListBuffer).
+    ListBuffers<std::int32_t, double, std::string, NcfSingleFrame, NcfSignalDef, NcfEncodingEntry, NcfEncodingValue>
+        lists_;
 };
 
 }  // namespace lin::ncf
