@@ -42,4 +42,7 @@ runtime="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)
 # reachable at exit, so every reported block would be a real leak. PYTHONMALLOC=malloc
 # sends every Python object through ASan too, so a reference-count error in the
 # bindings shows up as a use after free instead of passing unseen.
-PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider
+# The typing tests are left out: they run mypy and basedpyright (a Node program), which
+# would be sanitized too, and check the stubs, not the modules' behaviour.
+PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider \
+  --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py
