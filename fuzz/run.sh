@@ -37,7 +37,7 @@ build_targets() {
     mkdir -p "$out"
     local format
     for format in ldf ncf; do
-        clang++ -std=c++17 -g -O2 -Wall -Wextra -I. \
+        clang++ -std=c++17 -g -O2 -Wall -Wextra -I. -fconstexpr-steps=16777216 \
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
             "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_fuzzer" &
     done
