@@ -55,7 +55,7 @@ class NodeText:
             self.block("encoding", self.encodings)
         self.block("status_management", self.status)
         if self.rng.random() < 0.5:
-            self.line(f'free_text {{ "{self.names.node}: window lift with anti-pinch, see spec sheet" }}')
+            self.line(f'free_text {{ "{self.names.node}: window lift with anti-pinch, see data sheet" }}')
 
     def general(self) -> None:
         rng = self.rng
