@@ -15,6 +15,8 @@ out=build/fuzz
 smoke_seconds=${FUZZ_SMOKE_SECONDS:-25}
 # Large enough for every section of both grammars; huge inputs are the stress tests' job.
 max_len=2048
+# The keyword tables are hashed at compile time, beyond clang's default constexpr budget.
+cxx="clang++ -std=c++17 -I. -fconstexpr-steps=16777216"
 
 install_clang() {
     local runtime
@@ -37,7 +39,7 @@ build_targets() {
     mkdir -p "$out"
     local format
     for format in ldf ncf; do
-        clang++ -std=c++17 -g -O2 -Wall -Wextra -I. -fconstexpr-steps=16777216 \
+        $cxx -g -O2 -Wall -Wextra \
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
             "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_fuzzer" &
     done
@@ -96,7 +98,7 @@ coverage_report() {
     tools=$(dirname "$(readlink -f "$(command -v clang++)")")
     for format in ldf ncf; do
         [ -d "$out/corpus/$format" ] || { echo "no corpus for $format: run '$0 long' first" >&2; exit 1; }
-        clang++ -std=c++17 -O1 -I. -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
+        $cxx -O1 -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
             "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_coverage"
         LLVM_PROFILE_FILE="$out/$format.profraw" "$out/${format}_coverage" -runs=0 "$out/corpus/$format" \
             >/dev/null 2>&1
