@@ -2,199 +2,27 @@
 
 // What every fuzz target checks, whatever the bytes: a parse ends in a record or in one
 // of the three conversion failures; every diagnostic and token position lies in the
-// text or at its end; every string handed out is valid UTF-8; a second fresh parser
-// gives the same result; with tracing on, every ENTER has its EXIT. A broken rule
-// aborts, which libFuzzer reports as a crash with the input that caused it.
+// text or at its end, at the token it names; every string handed out is valid UTF-8;
+// a second fresh parser gives the same result; with tracing on, every ENTER has its
+// EXIT. A broken rule aborts, which libFuzzer reports as a crash with the input.
 
-#include <cerrno>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include "core/diagnostic.hpp"
 #include "core/scanner.hpp"
 #include "core/token.hpp"
+#include "fuzz/record_walk.hpp"
+#include "fuzz/text_checks.hpp"
+#include "fuzz/trace_check.hpp"
 
 namespace lin::fuzz {
-
-[[noreturn]] inline void fail(std::string_view rule, std::string_view detail) {
-    std::fprintf(stderr, "\n*** broken: %.*s: %.*s\n", static_cast<int>(rule.size()), rule.data(),
-                 static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
-
-// Shortest forms only, no surrogates, nothing above U+10FFFF. Written here rather than
-// taken from the core so that the check does not share the code it checks.
-inline bool is_valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t trail = 0;
-        std::uint32_t code = 0;
-        std::uint32_t smallest = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            trail = 1, code = lead & 0x1Fu, smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            trail = 2, code = lead & 0x0Fu, smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            trail = 3, code = lead & 0x07u, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= trail) return false;
-        for (std::size_t k = 1; k <= trail; ++k) {
-            const auto byte = static_cast<unsigned char>(s[i + k]);
-            if ((byte & 0xC0) != 0x80) return false;
-            code = (code << 6) | (byte & 0x3Fu);
-        }
-        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += trail + 1;
-    }
-    return true;
-}
-
-// The lines of a text. A position lies in the text or at its end when its line exists
-// and its column is at most one past that line's last byte (a carriage return takes no
-// column outside literals and comments, so counting it too only widens the bound).
-class TextExtent {
-public:
-    // `plain_columns`: no carriage return and no skipped byte order mark, so that a
-    // column is exactly the byte count from the start of its line.
-    TextExtent(std::string_view text, bool plain_columns) : text_(text), plain_columns_(plain_columns) {
-        line_starts_.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') line_starts_.push_back(i + 1);
-        }
-    }
-
-    bool contains(std::uint64_t line, std::uint64_t column) const {
-        if (line < 1 || line > line_starts_.size() || column < 1) return false;
-        const std::size_t end = line < line_starts_.size() ? line_starts_[line] - 1 : text_.size();
-        return column <= end - line_starts_[line - 1] + 1;
-    }
-
-    // The text from a position on, where columns are plain byte counts.
-    std::optional<std::string_view> from(std::uint64_t line, std::uint64_t column) const {
-        if (!plain_columns_) return std::nullopt;
-        return text_.substr(line_starts_[line - 1] + column - 1);
-    }
-
-private:
-    std::string_view text_;
-    bool plain_columns_;
-    std::vector<std::size_t> line_starts_;
-};
-
-inline void check_position(const TextExtent& extent, std::uint64_t line, std::uint64_t column,
-                           std::string_view what, std::string_view text) {
-    if (!extent.contains(line, column)) {
-        fail("position outside the text", std::string(what) + " '" + std::string(text) + "' at " +
-                                              std::to_string(line) + ":" + std::to_string(column));
-    }
-}
-
-inline void check_utf8(std::string_view s, std::string_view what) {
-    if (!is_valid_utf8(s)) fail("invalid UTF-8", what);
-}
-
-// A flat text of every value in a record tree, in field order, built by `walk`. Two
-// trees are equal exactly when their fingerprints are; every string is checked on
-// the way in.
-class Fingerprint {
-public:
-    void add(const std::string& s) {
-        check_utf8(s, "string in a record");
-        out_ += 's' + std::to_string(s.size()) + ':' + s;
-    }
-    void add(bool b) { out_ += b ? "T" : "F"; }
-    void add(std::int32_t i) { out_ += 'i' + std::to_string(i) + ';'; }
-    void add(double d) {
-        if (!std::isfinite(d)) fail("number not finite", std::to_string(d));
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "d%a;", d);
-        out_ += buffer;
-    }
-    void mark(char c) { out_ += c; }
-    const std::string& str() const { return out_; }
-
-private:
-    std::string out_;
-};
-
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-
-// Visits every value below `value`. A record type takes part through a `fields(record)`
-// overload in its own namespace that returns std::tie of all its fields.
-template <class T>
-void walk(const T& value, Fingerprint& out) {
-    if constexpr (is_vector<T>::value) {
-        out.mark('[');
-        for (const auto& element : value) walk(element, out);
-        out.mark(']');
-    } else if constexpr (is_optional<T>::value) {
-        out.mark(value ? '?' : '-');
-        if (value) walk(*value, out);
-    } else if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T>) {
-        out.add(value);
-    } else {
-        out.mark('{');
-        std::apply([&out](const auto&... field) { (walk(field, out), ...); }, fields(value));
-        out.mark('}');
-    }
-}
-
-// The token a message names as found, without the quotes the NCF wording adds; empty
-// when the message names none.
-inline std::optional<std::string_view> found_token(std::string_view message, bool quoted) {
-    constexpr std::string_view expected = "Expected ", found = ", found ", top = "Unexpected token at top level: ";
-    std::string_view token;
-    if (message.substr(0, top.size()) == top) {
-        token = message.substr(top.size());
-    } else if (message.substr(0, expected.size()) == expected) {
-        const std::size_t at = message.find(found, expected.size());
-        if (at == std::string_view::npos) return std::nullopt;
-        token = message.substr(at + found.size());
-    } else {
-        return std::nullopt;
-    }
-    if (quoted) {
-        if (token.size() < 2 || token.front() != '\'' || token.back() != '\'') fail("quotes of found text", message);
-        token = token.substr(1, token.size() - 2);
-    }
-    return token;
-}
-
-// Whether `rest`, the text from a token's position on, holds that token: a literal
-// (whose text leaves out the quotes) starts with its quote, the end of the text has at
-// most a line comment before it, a stray non-ASCII byte reads as Latin-1.
-inline bool token_at(std::string_view rest, std::string_view token, bool literal) {
-    if (literal) return rest.substr(0, 1) == "\"";
-    if (token == "<EOF>") return rest.empty() || (rest.substr(0, 2) == "//" && rest.find('\n') == std::string_view::npos);
-    if (rest.substr(0, token.size()) == token) return true;
-    const auto byte = [](std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    return token.size() == 2 && (byte(token, 0) & 0xFE) == 0xC2 && !rest.empty() &&
-           byte(rest, 0) == (((byte(token, 0) & 0x03) << 6) | (byte(token, 1) & 0x3F));
-}
 
 // A diagnostic stands at the token its message names (a literal is named by its text,
 // so a position at a quote holds for any name).
@@ -301,67 +129,6 @@ Outcome parse_once(Parser& parser, const TextExtent& extent, const std::string& 
     const bool quoted = Dialect::expected_message("", "").back() == '\'';
     outcome.findings = fingerprint(parser.diagnostics(), extent, filename, quoted);
     return outcome;
-}
-
-// Standard output redirected into memory for as long as the object lives, so that the
-// trace lines of a parse can be read back.
-class CapturedStdout {
-public:
-    CapturedStdout() : saved_(stdout) {
-        stdout = open_memstream(&buffer_, &size_);
-        if (stdout == nullptr) fail("cannot capture standard output", std::strerror(errno));
-    }
-    ~CapturedStdout() {
-        std::fclose(stdout);
-        stdout = saved_;
-        std::free(buffer_);
-    }
-    CapturedStdout(const CapturedStdout&) = delete;
-    CapturedStdout& operator=(const CapturedStdout&) = delete;
-
-    std::string_view text() {
-        std::fflush(stdout);
-        return {buffer_, size_};
-    }
-
-private:
-    FILE* saved_;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Each trace line is "  " per open rule, "[TRACE] ", "ENTER <rule>" or "EXIT", " at ",
-// line ":" column, " ('", the current token's text, "')". ENTER and EXIT of one rule
-// stand at the same depth, and all rules are closed at the end, also after a failure.
-// A string literal holding a line feed would split a line, so such texts are skipped.
-inline void check_trace(std::string_view trace, const TextExtent& extent) {
-    int depth = 0;
-    std::size_t rules = 0;
-    for (std::size_t start = 0; start < trace.size();) {
-        const std::size_t end = trace.find('\n', start);
-        if (end == std::string_view::npos) fail("trace line without line feed", trace.substr(start));
-        std::string_view line = trace.substr(start, end - start);
-        start = end + 1;
-        std::size_t indent = 0;
-        while (indent < line.size() && line[indent] == ' ') ++indent;
-        line.remove_prefix(indent);
-        constexpr std::string_view tag = "[TRACE] ";
-        if (line.substr(0, tag.size()) != tag) fail("trace line", line);
-        line.remove_prefix(tag.size());
-        const bool enter = line.substr(0, 6) == "ENTER ";
-        if (!enter && line.substr(0, 8) != "EXIT at ") fail("trace line", line);
-        if (!enter) --depth;
-        if (depth < 0 || indent != static_cast<std::size_t>(depth) * 2) fail("trace depth", line);
-        if (enter) ++depth, ++rules;
-        const std::size_t at = line.find(" at ");
-        unsigned long long row = 0, column = 0;
-        if (at == std::string_view::npos || std::sscanf(line.data() + at, " at %llu:%llu", &row, &column) != 2) {
-            fail("trace position", line);
-        }
-        check_position(extent, row, column, "trace line", line);
-    }
-    if (depth != 0) fail("trace rules left open", std::to_string(depth));
-    if (rules == 0) fail("trace is empty", "");
 }
 
 // Whether an input also gets the traced pass: one in four, chosen by a hash of its
