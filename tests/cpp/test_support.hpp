@@ -1,8 +1,7 @@
 #pragma once
 
 // Shared helpers for the core tests: the two dialects as gtest type lists, a readable
-// rendering of tokens so that token tables compare as lists of strings, and an
-// independent UTF-8 validator.
+// rendering of tokens so that token tables compare as lists of strings.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "core/scanner.hpp"
 #include "ldf/ldf_dialect.hpp"
 #include "ncf/ncf_dialect.hpp"
+#include "utf8_oracle.hpp"
 
 namespace lin::test {
 
@@ -131,38 +131,6 @@ void expect_dialect_tokens(const std::vector<DialectTokenCase>& cases, Show show
         SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
         EXPECT_EQ(rendered_tokens<D>(c.input, show), pick<D>(c.ldf, c.ncf));
     }
-}
-
-// Whether `s` is valid UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-inline bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t trail = 0;
-        std::uint32_t code = 0;
-        std::uint32_t smallest = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            trail = 1, code = lead & 0x1Fu, smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            trail = 2, code = lead & 0x0Fu, smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            trail = 3, code = lead & 0x07u, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        for (std::size_t k = 1; k <= trail; ++k) {
-            if (i + k >= s.size()) return false;
-            const auto byte = static_cast<unsigned char>(s[i + k]);
-            if ((byte & 0xC0) != 0x80) return false;
-            code = (code << 6) | (byte & 0x3Fu);
-        }
-        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += trail + 1;
-    }
-    return true;
 }
 
 // Engine with the per-parse hooks of a grammar's top rule opened up for tests.
