@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "core/source_position.hpp"
+
 // The record tree of one node capability file. Every record is a plain value: a rule
 // builds it locally and moves it into its parent, and a field the file does not give
-// keeps its value-initialised default (empty, zero, false, absent).
+// keeps its value-initialised default (empty, zero, false, absent). Each record also keeps
+// the position of its first token, which is not one of its fields: Python does not see it
+// as an attribute, and only the plain conversion can show it.
 namespace lin::ncf {
 
 struct NcfInitValue {
     bool is_array = false;
     std::int32_t scalar = 0;                // 0 when is_array
     std::vector<std::int32_t> array_values;  // empty unless is_array
+    SourcePosition position;
 };
 
 // Only the fields of the form that was written are set.
@@ -23,6 +28,7 @@ struct NcfBitrateDefinition {
     std::optional<double> max_br;
     std::vector<double> rates;
     std::optional<double> fixed_rate;
+    SourcePosition position;
 };
 
 struct NcfGeneralDef {
@@ -37,6 +43,7 @@ struct NcfGeneralDef {
     std::optional<double> temp_from;
     std::optional<double> temp_to;
     std::optional<std::string> conformance;
+    SourcePosition position;
 };
 
 struct NcfDiagnosticDef {
@@ -50,6 +57,7 @@ struct NcfDiagnosticDef {
     std::optional<double> n_cr_timeout;
     std::vector<std::int32_t> support_sids;
     std::optional<std::int32_t> max_message_length;
+    SourcePosition position;
 };
 
 struct NcfSignalProperties {
@@ -57,11 +65,13 @@ struct NcfSignalProperties {
     std::int32_t size = 0;
     std::int32_t offset = 0;
     std::optional<std::string> encoding_name;
+    SourcePosition position;
 };
 
 struct NcfSignalDef {
     std::string name;
     NcfSignalProperties properties;
+    SourcePosition position;
 };
 
 struct NcfFrameProperties {
@@ -69,6 +79,7 @@ struct NcfFrameProperties {
     std::optional<std::int32_t> min_period;
     std::optional<std::int32_t> max_period;
     std::optional<std::string> event_triggered_frame;
+    SourcePosition position;
 };
 
 struct NcfSingleFrame {
@@ -76,11 +87,13 @@ struct NcfSingleFrame {
     std::string name;
     NcfFrameProperties properties;
     std::vector<NcfSignalDef> signals;
+    SourcePosition position;
 };
 
 struct NcfLogicalValue {
     std::int32_t signal_value = 0;
     std::optional<std::string> text_info;
+    SourcePosition position;
 };
 
 struct NcfPhysicalRange {
@@ -89,6 +102,7 @@ struct NcfPhysicalRange {
     double scale = 0.0;
     double offset_val = 0.0;
     std::optional<std::string> text_info;
+    SourcePosition position;
 };
 
 // Exactly the optional that belongs to `type` is present ("bcd" and "ascii" have none).
@@ -96,16 +110,19 @@ struct NcfEncodingValue {
     std::string type;  // "logical", "physical", "bcd" or "ascii"
     std::optional<NcfLogicalValue> logical_value;
     std::optional<NcfPhysicalRange> physical_range;
+    SourcePosition position;
 };
 
 struct NcfEncodingEntry {
     std::string name;
     std::vector<NcfEncodingValue> values;
+    SourcePosition position;
 };
 
 struct NcfStatusManagement {
     std::string response_error;
     std::vector<std::string> fault_state_signals;
+    SourcePosition position;
 };
 
 struct NcfNodeDef {
@@ -116,12 +133,14 @@ struct NcfNodeDef {
     std::vector<NcfEncodingEntry> encodings;
     NcfStatusManagement status;
     std::optional<std::string> free_text;
+    SourcePosition position;
 };
 
 struct NcfFile {
     std::string filename;
     std::string language_version;
     std::vector<NcfNodeDef> nodes;
+    SourcePosition position;
 };
 
 }  // namespace lin::ncf
