@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the distribution as a user or an index would and checks what comes out: the sdist
 # holds everything the build needs (the wheel is built from it, not from the work tree), the
-# wheel holds both modules, lin_check and the stubs, the metadata is complete, and the wheel
+# wheel holds both modules, lin_tools and the stubs, the metadata is complete, and the wheel
 # installed into a fresh venv runs lin-check on the bundled examples.
 # Usage: tests/packaging.sh [PYTHON]   (default python3). Exits non-zero if any check fails.
 set -euo pipefail
@@ -55,7 +55,7 @@ with zipfile.ZipFile(wheel) as archive:
 EOF
 
 echo "== sdist contents"
-for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_check/cli.py \
+for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_tools/cli.py \
     stubs/quillane-stubs/__init__.pyi stubs/marvessa-stubs/__init__.pyi examples/cluster.ldf PKG-INFO; do
   has "$work/sdist.txt" "^${path//./\\.}" "sdist has $path"
 done
@@ -64,10 +64,10 @@ lacks "$work/sdist.txt" '^(\.venv[^/]*|build|dist|\.git)(/|$)' "sdist has no ven
 echo "== wheel contents"
 has "$work/wheel.txt" '^quillane\..*\.so$' "wheel has the quillane extension"
 has "$work/wheel.txt" '^marvessa\..*\.so$' "wheel has the marvessa extension"
-has "$work/wheel.txt" '^lin_check/cli\.py$' "wheel has lin_check/"
+has "$work/wheel.txt" '^lin_tools/cli\.py$' "wheel has lin_tools/"
 has "$work/wheel.txt" '^quillane-stubs/__init__\.pyi$' "wheel has quillane-stubs/__init__.pyi"
 has "$work/wheel.txt" '^marvessa-stubs/__init__\.pyi$' "wheel has marvessa-stubs/__init__.pyi"
-has "$work/entry_points.txt" '^lin-check = lin_check\.cli:main$' "wheel declares the lin-check command"
+has "$work/entry_points.txt" '^lin-check = lin_tools\.cli:main$' "wheel declares the lin-check command"
 
 echo "== wheel metadata"
 for field in Name Version Summary Requires-Python Classifier; do

@@ -92,7 +92,7 @@ EXAMPLE_SUMMARIES = (
 
 @pytest.mark.parametrize(
     "command",
-    [(sys.executable, "-m", "lin_check"), (str(pathlib.Path(sysconfig.get_path("scripts")) / "lin-check"),)],
+    [(sys.executable, "-m", "lin_tools"), (str(pathlib.Path(sysconfig.get_path("scripts")) / "lin-check"),)],
     ids=["module", "console-script"],
 )
 def test_examples(command):
@@ -176,7 +176,7 @@ def test_file_name_that_is_not_utf8(tmp_path):
 def test_reader_that_stops_early():
     # The output pipe is closed before lin-check reads its input, so its first write fails.
     process = subprocess.Popen(
-        [sys.executable, "-m", "lin_check", "--format", "ldf", "-"],
+        [sys.executable, "-m", "lin_tools", "--format", "ldf", "-"],
         cwd=ROOT, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
     )
     process.stdout.close()

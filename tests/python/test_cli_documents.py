@@ -9,7 +9,7 @@ import pytest
 
 import marvessa
 import quillane
-from lin_check import to_plain
+from lin_tools import to_plain
 from fixtures.cli.support import LDF_BAD, assert_valid_sarif, run, write_files
 
 EXAMPLES = [("examples/cluster.ldf", "ldf", quillane.LdfParser), ("examples/node.ncf", "ncf", marvessa.NcfParser)]

@@ -7,7 +7,7 @@ import pytest
 
 import marvessa
 import quillane
-from lin_check import to_plain
+from lin_tools import to_plain
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 

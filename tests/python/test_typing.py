@@ -2,7 +2,7 @@
 
 Every tool runs in a fresh temporary directory with no configuration file and no MYPYPATH or
 PYTHONPATH: mypy puts its working directory first on its search path, so run from the
-repository it would read the source tree's lin_check/ (and any config there) instead of what
+repository it would read the source tree's lin_tools/ (and any config there) instead of what
 is installed. From an empty directory, quillane, marvessa and their stubs (quillane-stubs/,
 marvessa-stubs/) can only come from this interpreter's site-packages.
 """
@@ -98,7 +98,7 @@ def test_usage_sample_runs_on_the_examples(tmp_path):
     assert "NADs ['0x10', '0x11', '0x12', '0x13']" in result.stdout
 
 
-def test_the_installed_lin_check_package_is_strictly_typed(tmp_path):
+def test_the_installed_lin_tools_package_is_strictly_typed(tmp_path):
     cache = f"--cache-dir={tmp_path / 'cache'}"
-    result = run_python(tmp_path, "-m", "mypy", "--strict", "--config-file=", cache, "-p", "lin_check")
+    result = run_python(tmp_path, "-m", "mypy", "--strict", "--config-file=", cache, "-p", "lin_tools")
     assert result.returncode == 0 and result.stdout.startswith("Success: no issues"), result.stdout + result.stderr

@@ -113,7 +113,7 @@ def bytes_as_latin1(error: UnicodeError) -> tuple[str, int]:
 # Both formats were long written in ISO-8859-1 and are now often UTF-8, sometimes both in one
 # file. Standard input is decoded the way the parsers read a named file's string literals:
 # well-formed UTF-8 as it is, every other byte as Latin-1.
-codecs.register_error("lin_check.latin1", bytes_as_latin1)
+codecs.register_error("lin_tools.latin1", bytes_as_latin1)
 
 
 class Unreadable(Exception):
@@ -131,7 +131,7 @@ def parser_arguments(name: str) -> tuple[str, str]:
             raise Unreadable("its name is not valid UTF-8") from None
         return name, ""
     try:
-        text = sys.stdin.buffer.read().decode("utf-8", errors="lin_check.latin1")
+        text = sys.stdin.buffer.read().decode("utf-8", errors="lin_tools.latin1")
     except OSError as failure:
         raise Unreadable(failure.strerror or str(failure)) from failure
     # An empty content makes a parser open the file of its name, so empty input goes unnamed.

@@ -5,8 +5,8 @@ from collections.abc import Iterator, Sequence
 from importlib.metadata import version
 from urllib.parse import quote
 
-from lin_check.checking import Diagnostic, FileCheck
-from lin_check.plain import Plain, to_plain
+from lin_tools.checking import Diagnostic, FileCheck
+from lin_tools.plain import Plain, to_plain
 
 DISTRIBUTION = "lin-description-parsers"
 SARIF_SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json"

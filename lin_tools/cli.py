@@ -8,8 +8,8 @@ from collections.abc import Sequence
 from dataclasses import dataclass
 from typing import TextIO
 
-from lin_check.checking import FORMATS, FileCheck, check_file
-from lin_check.reports import json_document, sarif_log, text_lines, to_json
+from lin_tools.checking import FORMATS, FileCheck, check_file
+from lin_tools.reports import json_document, sarif_log, text_lines, to_json
 
 DESCRIPTION = """\
 Checks LIN description files (LDF) and node capability files (NCF) and reports every
