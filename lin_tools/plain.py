@@ -1,34 +1,46 @@
 """Plain-data views of the records that quillane and marvessa hand out."""
 
+from collections.abc import Callable
+from types import ModuleType
 from typing import TypeAlias
+
+import marvessa
+import quillane
 
 Plain: TypeAlias = None | bool | int | float | str | list["Plain"] | dict[str, "Plain"]
 """What `to_plain` returns: only types that JSON (and most other formats) can hold."""
 
+# Each module converts its own records in one native call; a walk over the attributes from
+# Python would build a view object for every nested record and list element on the way.
+RECORD_MODULES: dict[str, ModuleType] = {"quillane": quillane, "marvessa": marvessa}
 
-def to_plain(value: object) -> Plain:
+
+def to_plain(value: object, *, positions: bool = False) -> Plain:
     """Turns a record of either module, or anything read from one, into plain data.
 
     - A record (`LdfFile`, `NcfNodeDef`, `Diagnostic`, ...) becomes a dict holding every
       attribute under its own name, in the order the class declares them, each value
-      converted in turn.
-    - A list becomes a list of converted elements.
+      converted in turn: nested records become dicts, lists become lists and an absent
+      optional value is None.
     - An enumeration value such as `Diagnostic.Severity.Error` becomes its member name
       (``"Error"``).
-    - None, bool, int, float and str stay as they are, so an absent optional value is None.
+    - A list becomes a list of converted elements.
+    - None, bool, int, float and str stay as they are.
 
-    The result can be given to `json.dumps` as it is; it is the mapping ``lin-check
-    --output json`` writes. Raises TypeError for a value that is none of these.
+    With ``positions=True`` every record's dict (not a diagnostic's, which has a line and
+    column of its own) also holds ``"line"`` and ``"column"`` after its fields: where the
+    record's first token stands in the text, counted as diagnostics count.
+
+    The result can be given to any JSON writer as it is; it is the mapping ``lin-check
+    --output json`` writes. Raises TypeError for a value that is none of these, and
+    UnicodeDecodeError for a record string that is not valid UTF-8.
     """
-    # Enumerations first: an integer-based enumeration would otherwise pass as an int.
-    if hasattr(type(value), "__members__"):
-        return str(getattr(value, "name"))
+    module = RECORD_MODULES.get(type(value).__module__)
+    if module is not None:
+        convert: Callable[[object, bool], Plain] = getattr(module, "_to_plain")
+        return convert(value, positions)
     if value is None or isinstance(value, (bool, int, float, str)):
         return value
     if isinstance(value, list):
-        return [to_plain(item) for item in value]
-    # A record's attributes are the properties its class defines, in declaration order.
-    names = [name for name, member in vars(type(value)).items() if isinstance(member, property)]
-    if not names:
-        raise TypeError(f"cannot convert a {type(value).__name__} to plain data")
-    return {name: to_plain(getattr(value, name)) for name in names}
+        return [to_plain(item, positions=positions) for item in value]
+    raise TypeError(f"cannot convert a {type(value).__name__} to plain data")

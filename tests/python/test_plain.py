@@ -87,3 +87,134 @@ def test_whole_tree_is_json_data(parser_class, name):
 def test_values_that_are_no_records(value):
     with pytest.raises(TypeError, match="cannot convert"):
         to_plain(value)
+
+
+# The native conversion against the same conversion written over the Python attributes.
+
+FIXTURES = pathlib.Path(__file__).resolve().parent / "fixtures"
+PARSERS = {".ldf": quillane.LdfParser, ".ncf": marvessa.NcfParser}
+
+
+def attribute_walk(value):
+    """The oracle: every property of a record's class in declaration order, read through
+    Python and converted in turn; an enumeration value by its name."""
+    if hasattr(type(value), "__members__"):
+        return value.name
+    if value is None or isinstance(value, (bool, int, float, str)):
+        return value
+    if isinstance(value, list):
+        return [attribute_walk(item) for item in value]
+    names = [name for name, member in vars(type(value)).items() if isinstance(member, property)]
+    return {name: attribute_walk(getattr(value, name)) for name in names}
+
+
+def as_text(tree):
+    # JSON text tells apart what == does not: the order of keys, 1 from 1.0 and from True.
+    return json.dumps(tree)
+
+
+def parse_outcome(path):
+    """The root record (None when a number conversion stopped the parse) and the diagnostics."""
+    parser = PARSERS[path.suffix.lower()](str(path))
+    try:
+        result = parser.parse()
+    except (ValueError, IndexError):
+        result = None
+    return result, parser.get_diagnostics()
+
+
+def assert_native_matches_walk(path):
+    result, diagnostics = parse_outcome(path)
+    assert as_text(to_plain(result)) == as_text(attribute_walk(result)), path.name
+    assert as_text(to_plain(diagnostics)) == as_text(attribute_walk(diagnostics)), path.name
+
+
+OWN_FILES = sorted(
+    [*EXAMPLES.iterdir(), *(FIXTURES / "ldf").glob("*.ldf"), *(FIXTURES / "ncf").glob("*.ncf")]
+)
+
+
+@pytest.mark.parametrize("path", OWN_FILES, ids=[path.name for path in OWN_FILES])
+def test_native_conversion_equals_attribute_walk(path):
+    assert_native_matches_walk(path)
+
+
+def test_native_conversion_equals_attribute_walk_on_real_files(corpus_dir):
+    paths = sorted(path for folder in ("ldf", "ncf") for path in (corpus_dir / folder).iterdir())
+    assert {path.suffix.lower() for path in paths} == set(PARSERS)
+    for path in paths:
+        assert_native_matches_walk(path)
+
+
+# Positions: "line" and "column" after every record's own fields.
+
+
+def without_positions(tree, text_lines):
+    """The tree with every record's position taken out, after checking that each record has
+    one, as its last two keys, inside the text."""
+    if isinstance(tree, list):
+        return [without_positions(item, text_lines) for item in tree]
+    if not isinstance(tree, dict):
+        return tree
+    *fields, line_key, column_key = tree
+    assert (line_key, column_key) == ("line", "column"), list(tree)
+    line, column = tree["line"], tree["column"]
+    assert type(line) is int and type(column) is int and line >= 1 and column >= 1, tree
+    assert line <= len(text_lines) and column <= len(text_lines[line - 1]) + 1, (line, column)
+    return {key: without_positions(tree[key], text_lines) for key in fields}
+
+
+@pytest.mark.parametrize("path", OWN_FILES, ids=[path.name for path in OWN_FILES])
+def test_positions_follow_every_records_fields(path):
+    result, diagnostics = parse_outcome(path)
+    placed = to_plain(result, positions=True)
+    assert as_text(without_positions(placed, path.read_bytes().split(b"\n"))) == as_text(to_plain(result))
+    # A diagnostic has its own line and column; it gains nothing.
+    assert as_text(to_plain(diagnostics, positions=True)) == as_text(to_plain(diagnostics))
+
+
+LDF_TEXT = """LIN_description_file;
+LIN_protocol_version = "2.1";
+LIN_language_version = "2.1";
+LIN_speed = 19.2 kbps;
+Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S1; }
+Signals {
+  Sig: 8, 0, M, S1;
+}
+Frames { F: 0x10, M, 1 { Sig, 0; } }
+Node_attributes { }
+Schedule_tables { T { F delay 10 ms; } }
+"""
+NCF_TEXT = """node_capability_file;
+LIN_language_version = "2.2";
+node N {
+  general { LIN_protocol_version = "2.2"; supplier = 0x1E; function = 1; variant = 0; bitrate = 19.2 kbps; }
+  diagnostic { NAD = 1; }
+  frames { publish F { length = 1; signals { S { init_value = 0; size = 8; offset = 0; } } } }
+  status_management { response_error = S; }
+}
+"""
+
+
+@pytest.mark.parametrize(
+    ("parser_class", "text", "path", "position"),
+    [
+        (quillane.LdfParser, LDF_TEXT, [], (1, 1)),
+        (quillane.LdfParser, LDF_TEXT, ["nodes"], (5, 1)),
+        (quillane.LdfParser, LDF_TEXT, ["signals", 0], (7, 3)),
+        (quillane.LdfParser, LDF_TEXT, ["frames", 0], (9, 10)),
+        (quillane.LdfParser, LDF_TEXT, ["frames", 0, "signals", 0], (9, 26)),
+        (quillane.LdfParser, LDF_TEXT, ["schedule_tables", 0], (11, 19)),
+        (quillane.LdfParser, LDF_TEXT, ["schedule_tables", 0, "commands", 0], (11, 23)),
+        (marvessa.NcfParser, NCF_TEXT, [], (1, 1)),
+        (marvessa.NcfParser, NCF_TEXT, ["nodes", 0, "general"], (4, 3)),
+        (marvessa.NcfParser, NCF_TEXT, ["nodes", 0, "diagnostic"], (5, 3)),
+        (marvessa.NcfParser, NCF_TEXT, ["nodes", 0, "frames", 0, "signals", 0], (6, 46)),
+        (marvessa.NcfParser, NCF_TEXT, ["nodes", 0, "status"], (7, 3)),
+    ],
+)
+def test_position_is_the_records_first_token(parser_class, text, path, position):
+    record = to_plain(parser_class("in.txt", text).parse(), positions=True)
+    for step in path:
+        record = record[step]
+    assert (record["line"], record["column"]) == position
