@@ -1,10 +1,9 @@
 """Checking one file: choosing its format, reading it, parsing it and keeping what came out."""
 
-import codecs
 import sys
 from collections.abc import Callable, Sequence
 from dataclasses import dataclass, field
-from typing import Generic, Protocol, TypeVar
+from typing import Generic, Protocol, TypeVar, cast
 
 import marvessa
 import quillane
@@ -51,6 +50,7 @@ class FileCheck:
     result: object = None  # the root record; None unless the parse ran to its end
     items: dict[str, int] = field(default_factory=dict)  # main items by singular noun
     error: str | None = None  # why the file was not read or not parsed to its end
+    text: bytes | None = None  # standard input's bytes; a named file stays on disk
 
     @property
     def exit_status(self) -> int:
@@ -59,18 +59,31 @@ class FileCheck:
         return 1 if self.diagnostics else 0
 
 
+# What a parse raises when a number cannot be converted, and nothing else does.
+CONVERSION_FAILURES = (ValueError, IndexError)
+
+
+class Unreadable(Exception):
+    """A file that cannot be read; the message says why."""
+
+
 @dataclass(frozen=True)
 class Format(Generic[Result]):
-    make_parser: Callable[[str, str], Parser[Result]]
+    make_parser: Callable[[str, bytes], Parser[Result]]
     count_items: Callable[[Result], dict[str, int]]
 
-    def run(self, filename: str, content: str, trace: bool, check: FileCheck) -> None:
-        """Parses into `check`; a parser that cannot read its file raises RuntimeError."""
-        parser = self.make_parser(filename, content)
+    def run(self, filename: str, content: bytes, trace: bool, check: FileCheck) -> None:
+        """Parses into `check`; raises Unreadable when the parser cannot read its file."""
+        try:
+            parser = self.make_parser(filename, content)
+        except RuntimeError as failure:  # the one failure of construction: the named file
+            raise Unreadable(str(failure)) from failure
         parser.set_trace(trace)
         try:
             result = parser.parse()
-        except (ValueError, IndexError) as failure:
+        except CONVERSION_FAILURES as failure:
+            if type(failure) not in CONVERSION_FAILURES:
+                raise  # such as UnicodeDecodeError, a ValueError too: no conversion failure of ours
             check.error = f"{check.name}: parse stopped, a number could not be converted: {failure}"
         else:
             check.result = result
@@ -94,8 +107,9 @@ def ncf_items(ncf: marvessa.NcfFile) -> dict[str, int]:
     return {"node": len(nodes), "frame": sum(len(node.frames) for node in nodes)}
 
 
-LDF = Format(quillane.LdfParser, ldf_items)
-NCF = Format(marvessa.NcfParser, ncf_items)
+# The constructors take the text as bytes too, as they are; their stubs name only str.
+LDF = Format(cast(Callable[[str, bytes], quillane.LdfParser], quillane.LdfParser), ldf_items)
+NCF = Format(cast(Callable[[str, bytes], marvessa.NcfParser], marvessa.NcfParser), ncf_items)
 FORMATS: dict[str, Format[quillane.LdfFile] | Format[marvessa.NcfFile]] = {"ldf": LDF, "ncf": NCF}
 
 
@@ -104,23 +118,7 @@ def format_of(name: str) -> str | None:
     return next((known for known in FORMATS if name.lower().endswith("." + known)), None)
 
 
-def bytes_as_latin1(error: UnicodeError) -> tuple[str, int]:
-    if not isinstance(error, UnicodeDecodeError):
-        raise error
-    return error.object[error.start : error.end].decode("latin-1"), error.end
-
-
-# Both formats were long written in ISO-8859-1 and are now often UTF-8, sometimes both in one
-# file. Standard input is decoded the way the parsers read a named file's string literals:
-# well-formed UTF-8 as it is, every other byte as Latin-1.
-codecs.register_error("lin_tools.latin1", bytes_as_latin1)
-
-
-class Unreadable(Exception):
-    """A file that cannot be read; the message says why."""
-
-
-def parser_arguments(name: str) -> tuple[str, str]:
+def parser_arguments(name: str) -> tuple[str, bytes]:
     """The file name and the content to build a parser from; `-` is standard input."""
     if name != STDIN:
         # The parser reads the named file itself, so its diagnostics carry the name as given.
@@ -129,13 +127,15 @@ def parser_arguments(name: str) -> tuple[str, str]:
             name.encode()
         except UnicodeEncodeError:
             raise Unreadable("its name is not valid UTF-8") from None
-        return name, ""
+        return name, b""
     try:
-        text = sys.stdin.buffer.read().decode("utf-8", errors="lin_tools.latin1")
+        text = sys.stdin.buffer.read()
     except OSError as failure:
         raise Unreadable(failure.strerror or str(failure)) from failure
-    # An empty content makes a parser open the file of its name, so empty input goes unnamed.
-    return (STDIN_NAME, text) if text else ("", "")
+    # The bytes go to the parser as they are, as a named file's do, so the same text gives
+    # the same diagnostics at the same columns either way. An empty content makes a parser
+    # open the file of its name, so empty input goes unnamed.
+    return (STDIN_NAME, text) if text else ("", b"")
 
 
 def check_file(name: str, format_name: str | None, trace: bool) -> FileCheck:
@@ -153,7 +153,11 @@ def check_file(name: str, format_name: str | None, trace: bool) -> FileCheck:
         return check
     try:
         filename, content = parser_arguments(name)
+        if name == STDIN:
+            check.text = content
         FORMATS[check.format].run(filename, content, trace, check)
-    except (Unreadable, RuntimeError) as failure:
+    except Unreadable as failure:
         check.error = f"cannot read {shown}: {failure}"
+    except Exception as failure:  # a fault of ours with one file must not stop the others
+        check.error = f"internal error while checking {shown}: {type(failure).__name__}: {failure}"
     return check

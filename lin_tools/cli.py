@@ -6,16 +6,17 @@ import os
 import sys
 from collections.abc import Sequence
 from dataclasses import dataclass
+from importlib.metadata import version
 from typing import TextIO
 
 from lin_tools.checking import FORMATS, FileCheck, check_file
-from lin_tools.reports import json_document, sarif_log, text_lines, to_json
+from lin_tools.reports import DISTRIBUTION, json_document, sarif_log, text_lines, to_json
 
 DESCRIPTION = """\
 Checks LIN description files (LDF) and node capability files (NCF) and reports every
 syntax error as FILE:LINE:COLUMN: error: MESSAGE, then one summary line per file.
 Exit status: 0 when no file has a diagnostic, 1 when some file has one, 2 when a file
-cannot be read or its parse stopped early (or on a usage error)."""
+cannot be read, its parse stopped early or lin-check failed on it (or on a usage error)."""
 
 
 @dataclass(frozen=True)
@@ -24,6 +25,7 @@ class Arguments:
     format: str | None
     output: str
     trace: bool
+    positions: bool
     quiet: bool
 
 
@@ -48,7 +50,13 @@ def argument_parser() -> argparse.ArgumentParser:
         action="store_true",
         help="write the parsers' rule trace to standard output (with --output text only)",
     )
+    parser.add_argument(
+        "--positions",
+        action="store_true",
+        help="give every record of the JSON document the line and column where it begins (with --output json only)",
+    )
     parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
+    parser.add_argument("--version", action="version", version=f"%(prog)s {version(DISTRIBUTION)}")
     return parser
 
 
@@ -73,10 +81,9 @@ def run(arguments: Arguments) -> int:
             for line in text_lines(check, arguments.quiet):
                 print(line)
         checks.append(check)
-    if arguments.output == "json":
-        sys.stdout.write(to_json(json_document(checks)))
-    elif arguments.output == "sarif":
-        sys.stdout.write(to_json(sarif_log(checks)))
+    if arguments.output != "text":
+        document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
+        sys.stdout.buffer.write(to_json(document))
     sys.stdout.flush()
     return max(check.exit_status for check in checks)
 
@@ -87,6 +94,9 @@ def main(argv: Sequence[str] | None = None) -> int:
     if arguments.trace and arguments.output != "text":
         # The trace is written to the same output and would break the document.
         parser.error("--trace works with --output text only")
+    if arguments.positions and arguments.output != "json":
+        # Only the JSON document holds records to place; text and SARIF place each diagnostic already.
+        parser.error("--positions works with --output json only")
     try:
         return run(arguments)
     except BrokenPipeError:

@@ -5,7 +5,10 @@ from collections.abc import Iterator, Sequence
 from importlib.metadata import version
 from urllib.parse import quote
 
+import orjson
+
 from lin_tools.checking import Diagnostic, FileCheck
+from lin_tools.columns import SourceLines
 from lin_tools.plain import Plain, to_plain
 
 DISTRIBUTION = "lin-description-parsers"
@@ -40,20 +43,43 @@ def text_lines(check: FileCheck, quiet: bool) -> Iterator[str]:
         yield summary(check)
 
 
-def to_json(document: Plain) -> str:
-    # Escaping everything outside ASCII keeps the document valid UTF-8 even for a file name
-    # holding undecodable bytes.
-    return json.dumps(document, indent=2) + "\n"
+JSON_OPTIONS = orjson.OPT_INDENT_2 | orjson.OPT_APPEND_NEWLINE
 
 
-def json_document(checks: Sequence[FileCheck]) -> Plain:
+def to_json(document: Plain) -> bytes:
+    """The document as UTF-8 JSON, indented by two spaces."""
+    try:
+        return orjson.dumps(document, option=JSON_OPTIONS)
+    except orjson.JSONEncodeError:
+        # A file name holding bytes that are not UTF-8 reaches us surrogate-escaped, which has
+        # no UTF-8 form; such a name is written with JSON's \u escapes, so that it reads back
+        # as the same str.
+        return orjson.dumps(escaping_surrogates(document), option=JSON_OPTIONS)
+
+
+def escaping_surrogates(value: Plain) -> object:
+    """The document with every str that holds a lone surrogate as an escaped JSON string."""
+    if isinstance(value, str):
+        try:
+            value.encode()
+        except UnicodeEncodeError:
+            return orjson.Fragment(json.dumps(value))
+        return value
+    if isinstance(value, list):
+        return [escaping_surrogates(item) for item in value]
+    if isinstance(value, dict):
+        return {key: escaping_surrogates(item) for key, item in value.items()}
+    return value
+
+
+def json_document(checks: Sequence[FileCheck], positions: bool = False) -> Plain:
     return {
         "files": [
             {
                 "file": check.name,
                 "format": check.format,
                 "diagnostics": to_plain(list(check.diagnostics)),
-                "result": to_plain(check.result),
+                "result": to_plain(check.result, positions=positions),
                 "error": check.error,
             }
             for check in checks
@@ -67,9 +93,10 @@ def artifact_location(name: str) -> dict[str, Plain]:
     return {"artifactLocation": {"uri": "file://" + uri if name.startswith("/") else uri}}
 
 
-def sarif_result(check: FileCheck, diagnostic: Diagnostic) -> Plain:
+def sarif_result(check: FileCheck, lines: SourceLines, diagnostic: Diagnostic) -> Plain:
     location = artifact_location(check.name)
-    location["region"] = {"startLine": diagnostic.line, "startColumn": diagnostic.column}
+    column = lines.code_point_column(diagnostic.line, diagnostic.column)
+    location["region"] = {"startLine": diagnostic.line, "startColumn": column}
     return {
         "ruleId": RULE_ID,
         "ruleIndex": 0,
@@ -77,6 +104,13 @@ def sarif_result(check: FileCheck, diagnostic: Diagnostic) -> Plain:
         "message": {"text": diagnostic.message},
         "locations": [{"physicalLocation": location}],
     }
+
+
+def sarif_results(check: FileCheck) -> list[Plain]:
+    if not check.diagnostics:
+        return []  # the file is not read again
+    lines = SourceLines.of(check)
+    return [sarif_result(check, lines, diagnostic) for diagnostic in check.diagnostics]
 
 
 def sarif_driver() -> Plain:
@@ -113,7 +147,9 @@ def sarif_log(checks: Sequence[FileCheck]) -> Plain:
             {
                 "tool": {"driver": sarif_driver()},
                 "invocations": [{"executionSuccessful": not failures, "toolExecutionNotifications": failures}],
-                "results": [sarif_result(check, diagnostic) for check in checks for diagnostic in check.diagnostics],
+                # SARIF has no byte columns; ours count bytes and are converted line by line.
+                "columnKind": "unicodeCodePoints",
+                "results": [result for check in checks for result in sarif_results(check)],
             }
         ],
     }

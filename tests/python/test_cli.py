@@ -1,6 +1,7 @@
 """The lin-check command run as a separate process: exit status, compiler-style text output,
 standard input, the rule trace and the messages for files it cannot check."""
 
+import importlib.metadata
 import json
 import os
 import pathlib
@@ -17,6 +18,7 @@ from fixtures.cli.support import (
     run,
     write_files,
 )
+from lin_tools import checking, cli
 
 BAD_LDF = "bad.ldf:4:17: error: Expected kbps, found ;"
 BAD_NCF = "bad.ncf:5:22: error: Expected integer, found 'é'"
@@ -138,6 +140,17 @@ def test_standard_input_in_latin1_and_utf8_reads_like_a_named_file(tmp_path):
     assert [(d["line"], d["column"]) for d in named["diagnostics"]] == [(4, 17)]
 
 
+def test_latin1_byte_before_a_fault_leaves_the_columns_of_its_line(tmp_path):
+    # The fault stands after a string literal that holds one Latin-1 byte: piped or named,
+    # the bytes are the same, and so is the column.
+    text = LDF_OK.encode().replace(b'LIN_protocol_version = "2.1";', b'LIN_protocol_version = "2.1 \xb0" x;')
+    (tmp_path / "latin1.ldf").write_bytes(text)
+    named = run("--quiet", "latin1.ldf", cwd=tmp_path)
+    piped = run("--quiet", "--format", "ldf", "-", cwd=tmp_path, stdin=text)
+    assert named[1].splitlines()[0] == "latin1.ldf:2:32: error: Expected ;, found x"
+    assert piped == (named[0], named[1].replace("latin1.ldf:", "<stdin>:"), named[2])
+
+
 def test_trace_of_each_file_before_its_diagnostics(folder):
     status, output, _ = run("--trace", "bad.ldf", "ok.ncf", cwd=folder)
     lines = output.splitlines()
@@ -154,6 +167,8 @@ def test_trace_of_each_file_before_its_diagnostics(folder):
     [
         (["--trace", "--output", "json", "ok.ldf"], "--trace works with --output text only"),
         (["--trace", "--output", "sarif", "ok.ldf"], "--trace works with --output text only"),
+        (["--positions", "ok.ldf"], "--positions works with --output json only"),
+        (["--positions", "--output", "sarif", "ok.ldf"], "--positions works with --output json only"),
         (["--format", "xml", "ok.ldf"], "argument --format: invalid choice: 'xml' (choose from 'ldf', 'ncf')"),
         ([], "the following arguments are required: FILE"),
     ],
@@ -161,6 +176,54 @@ def test_trace_of_each_file_before_its_diagnostics(folder):
 def test_usage_errors(folder, args, message):
     status, output, errors = run(*args, cwd=folder)
     assert (status, output, errors.splitlines()[-1]) == (2, "", "lin-check: error: " + message)
+
+
+def test_version():
+    assert run("--version") == (0, f"lin-check {importlib.metadata.version('lin-description-parsers')}\n", "")
+
+
+class BrokenParser:
+    """A parser that fails inside parse() as no parser should."""
+
+    failure = Exception()
+
+    def __init__(self, filename, content):
+        pass
+
+    def set_trace(self, enabled, /):
+        pass
+
+    def parse(self):
+        raise self.failure
+
+    def get_diagnostics(self):
+        return []
+
+
+@pytest.mark.parametrize(
+    ("failure", "line"),
+    [
+        # Only building the parser reads the file: the same exception from parse() is no read error.
+        (RuntimeError("Cannot open file ok.ncf"), "RuntimeError: Cannot open file ok.ncf"),
+        (TypeError("unexpected record"), "TypeError: unexpected record"),
+        (UnicodeDecodeError("utf-8", b"\xff", 0, 1, "invalid start byte"),
+         "UnicodeDecodeError: 'utf-8' codec can't decode byte 0xff in position 0: invalid start byte"),
+    ],
+)
+def test_internal_error_in_one_file(folder, monkeypatch, capsys, failure, line):
+    monkeypatch.chdir(folder)
+    monkeypatch.setattr(BrokenParser, "failure", failure)
+    monkeypatch.setitem(checking.FORMATS, "ncf", checking.Format(BrokenParser, checking.ncf_items))
+    status = cli.main(["bad.ldf", "ok.ncf", "ok.ldf"])
+    output, errors = capsys.readouterr()
+    assert (status, errors) == (2, f"lin-check: internal error while checking ok.ncf: {line}\n")
+    # The other files are still checked.
+    assert output.splitlines() == [
+        BAD_LDF,
+        f"bad.ldf: 1 diagnostic; {OK_LDF_ITEMS}",
+        f"ok.ncf: {UNREAD}",
+        f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}",
+    ]
 
 
 def test_file_name_that_is_not_utf8(tmp_path):
