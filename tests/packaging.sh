@@ -3,11 +3,14 @@
 # holds everything the build needs (the wheel is built from it, not from the work tree), the
 # wheel holds both modules, lin_tools and the stubs, the metadata is complete, and the wheel
 # installed into a fresh venv runs lin-check on the bundled examples.
-# Usage: tests/packaging.sh [PYTHON]   (default python3). Exits non-zero if any check fails.
+# Usage: tests/packaging.sh [PYTHON [DIST]]   (default python3). Exits non-zero if any check
+# fails. With DIST, the checked sdist and wheel are kept in that folder, for other steps to
+# install instead of building the modules again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repository=$PWD
 python=${1:-python3}
+keep=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -86,3 +89,9 @@ check "lin-check on the bundled examples exits 0" \
 
 if [ "$failures" -ne 0 ]; then echo "$failures packaging check(s) failed"; exit 1; fi
 echo "all packaging checks passed"
+if [ -n "$keep" ]; then
+  cd "$repository"
+  mkdir -p "$keep"
+  cp "${sdists[0]}" "${wheels[0]}" "$keep/"
+  echo "kept in $keep: ${sdists[0]##*/} ${wheels[0]##*/}"
+fi

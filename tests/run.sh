@@ -2,10 +2,13 @@
 # Installs what the tests need and runs the whole suite: the C++ tests of the parsing
 # core (GoogleTest, through CTest) and the Python tests of both modules.
 # Usage: tests/run.sh [PYTHON]   (default python3; the venv goes to .venv, or $VENV)
+# The modules are built from the work tree, unless $WHEEL names a wheel already built from it
+# for this interpreter, which is then installed instead (CI builds one wheel and tests that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=${1:-python3}
 venv=${VENV:-.venv}
+distribution=${WHEEL:-.}
 
 if [ ! -f /usr/include/gtest/gtest.h ]; then
   sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
@@ -18,5 +21,9 @@ ctest --test-dir build/cpp --output-on-failure
 
 "$python" -m venv "$venv"
 "$venv/bin/python" -m pip install -q --upgrade pip
-"$venv/bin/python" -m pip install -q ".[test]"
+if [ -n "${WHEEL:-}" ]; then
+  # A venv kept from an earlier run may hold the same version, which pip would not replace.
+  "$venv/bin/python" -m pip install -q --force-reinstall --no-deps "$WHEEL"
+fi
+"$venv/bin/python" -m pip install -q "$distribution[test]"
 "$venv/bin/python" -m pytest

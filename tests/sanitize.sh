@@ -28,7 +28,8 @@ ctest --test-dir build/cpp-asan --output-on-failure
 # the ASan runtime has to be loaded before anything else.
 "$python" -m venv "$venv"
 "$venv/bin/python" -m pip install -q --upgrade pip
-"$venv/bin/python" -m pip install -q scikit-build-core pybind11 ninja cmake pytest hypothesis
+# The build tools, and what the tests import besides the modules: lin_tools needs orjson.
+"$venv/bin/python" -m pip install -q scikit-build-core pybind11 ninja cmake pytest hypothesis orjson
 "$venv/bin/python" -m pip install -q --no-build-isolation --force-reinstall --no-deps . \
   -Cbuild-dir=build/asan -Ccmake.build-type=RelWithDebInfo \
   -Ccmake.define.CMAKE_CXX_FLAGS="$flags" \
