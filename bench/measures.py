@@ -18,6 +18,7 @@ from statistics import median
 from time import perf_counter, process_time
 
 from formats import PARSERS
+from lin_tools import to_plain
 from walk import walk
 
 PROBE = Path(__file__).resolve().parent / "probe.py"
@@ -104,6 +105,34 @@ def walk_times(result, runs: int) -> dict:
         with collector_off(), laps.timed():
             reads = walk(result)
     return {"seconds": laps.median(), "seconds_wall": laps.median_wall(), "reads": reads}
+
+
+def to_plain_times(result, runs: int) -> dict:
+    """`to_plain` of the whole result, freed outside the timed stretch."""
+    laps = Laps()
+    for _ in range(runs):
+        with collector_off(), laps.timed():
+            plain = to_plain(result)
+        del plain
+    return {"seconds": laps.median(), "seconds_wall": laps.median_wall()}
+
+
+def command_times(path: Path, runs: int) -> dict:
+    """Wall-clock medians of whole lin-check processes on one file: the text check, and
+    the JSON document that holds the whole record tree. The output goes to /dev/null;
+    the runs of both commands take turns, so that a change in the machine's load falls
+    on both."""
+    commands = {
+        "text": [sys.executable, "-m", "lin_tools", str(path)],
+        "json": [sys.executable, "-m", "lin_tools", "--output", "json", str(path)],
+    }
+    laps = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, command in commands.items():
+            started = perf_counter()
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            laps[name].append(perf_counter() - started)
+    return {"bytes": path.stat().st_size, **{name: median(times) for name, times in laps.items()}}
 
 
 def memory_growth(fmt: str, path: Path) -> dict:

@@ -39,6 +39,10 @@ How each figure is taken:
   str in place, the UTF-8 form CPython makes once for a str that holds non-ASCII text.
 - **repr()**: `repr()` of the whole result, in MB of text per second.
 - **walk**: reading every attribute of every record of the result, list elements included.
+- **to_plain()**: `lin_tools.to_plain` of the whole result, in MB of source text per second.
+- **lin-check commands**: whole `python -m lin_tools FILE` processes on one LDF file, the text
+  check and `--output json` (which converts and writes the whole record tree), output to
+  /dev/null; wall-clock medians, the two commands taking turns.
 """
 
 TARGETS = [
@@ -52,6 +56,12 @@ TARGETS = [
     ("peak memory growth of parse(), 100 MB, x input", "ldf", "<= 8", lambda f: peak(f, "ldf"), lambda v: v <= 8, 2),
     ("peak memory growth of parse(), 100 MB, x input", "ncf", "<= 8", lambda f: peak(f, "ncf"), lambda v: v <= 8, 2),
     ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"), lambda v: v >= 100, 1),
+    ("to_plain() of the whole result, 100 MB, MB of source/s", "ldf", ">= 50", lambda f: plain_rate(f, "ldf"),
+     lambda v: v >= 50, 1),
+    ("to_plain() of the whole result, 100 MB, MB of source/s", "ncf", ">= 50", lambda f: plain_rate(f, "ncf"),
+     lambda v: v >= 50, 1),
+    ("lin-check --output json over the text check, 26 MB, x", "ldf", "<= 3", lambda f: json_over_text(f),
+     lambda v: v <= 3, 2),
 ]
 
 
@@ -86,6 +96,16 @@ def peak(figures: dict, fmt: str) -> float:
 def repr_rate(figures: dict, fmt: str) -> float:
     entry = largest(figures, fmt)
     return entry["repr"]["bytes"] / entry["repr"]["seconds"] / MB
+
+
+def plain_rate(figures: dict, fmt: str) -> float | None:
+    entry = largest(figures, fmt)
+    return entry["bytes"] / entry["to_plain"]["seconds"] / MB if "to_plain" in entry else None
+
+
+def json_over_text(figures: dict) -> float | None:
+    commands = figures.get("commands")  # runs recorded before lin-check was measured have none
+    return commands["json"] / commands["text"] if commands else None
 
 
 def number(value: float | None, digits: int = 1) -> str:
@@ -130,6 +150,8 @@ def format_table(figures: dict, fmt: str) -> list[str]:
         ("  repr() text, MB", lambda e: number(e["repr"]["bytes"] / MB, 3)),
         ("walk of every attribute, ms", lambda e: number(e["walk"]["seconds"] * 1e3)),
         ("  attribute reads per second, millions", lambda e: number(e["walk"]["reads"] / e["walk"]["seconds"] / 1e6, 2)),
+        ("to_plain() of the result, MB of source/s", lambda e: number(e["bytes"] / e["to_plain"]["seconds"] / MB)),
+        ("  to_plain(), ms", lambda e: number(e["to_plain"]["seconds"] * 1e3)),
     ]
     lines = [
         f"### {FORMATS[fmt]}",
@@ -137,7 +159,7 @@ def format_table(figures: dict, fmt: str) -> list[str]:
         "| | " + " | ".join(f"{s} MB" for s in order) + " |",
         "|---|" + "---:|" * len(order),
     ]
-    lines += [f"| {name} | " + " | ".join(cell(sizes[s]) for s in order) + " |" for name, cell in rows]
+    lines += [f"| {name} | " + " | ".join(shown(cell, sizes[s]) for s in order) + " |" for name, cell in rows]
     grind = figures["formats"][fmt].get("callgrind")
     if grind:
         lines += ["", f"Instructions per byte of parse() on the 1 MB file: **{number(per_byte(figures, fmt))}** "
@@ -146,6 +168,29 @@ def format_table(figures: dict, fmt: str) -> list[str]:
     if ratio is not None:
         lines += ["", f"Time per MB at {max(sizes, key=int)} MB over time per MB at 1 MB: **{number(ratio, 2)}**."]
     return lines + [""]
+
+
+def shown(cell, entry: dict) -> str:
+    try:
+        return cell(entry)
+    except KeyError:  # runs recorded before a measure was added lack it
+        return "n/a"
+
+
+def command_table(figures: dict) -> list[str]:
+    commands = figures.get("commands")
+    if not commands:
+        return []
+    return [
+        f"### lin-check on the {commands['bytes'] / MB:.0f} MB LDF",
+        "",
+        "| | wall clock, s |",
+        "|---|---:|",
+        f"| text check | {number(commands['text'], 2)} |",
+        f"| --output json | {number(commands['json'], 2)} |",
+        f"| json over text, x | {number(json_over_text(figures), 2)} |",
+        "",
+    ]
 
 
 def run_section(figures: dict) -> list[str]:
@@ -159,7 +204,7 @@ def run_section(figures: dict) -> list[str]:
     ]
     for fmt in figures["formats"]:
         lines += format_table(figures, fmt)
-    return lines
+    return lines + command_table(figures)
 
 
 def recorded_runs() -> list[dict]:

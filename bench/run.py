@@ -1,6 +1,6 @@
 """Benchmarks quillane and marvessa, the installed modules, on generated LDF and NCF files.
 
-    python bench/run.py [--sizes 1,10,100] [--runs 5] [--label NAME] [--no-callgrind]
+    python bench/run.py [--sizes 1,10,100] [--runs 5] [--label NAME] [--no-callgrind] [--command-size 26]
     python bench/run.py --quick
 
 The modules measured are the ones the running interpreter imports: install the
@@ -9,7 +9,8 @@ environment and run this script with that environment's python and --built-from.
 
 Prints every figure. With --label, records them in bench/results/NAME.json and rewrites
 bench/RESULTS.md from all recorded runs. --quick is a smoke run on the 1 MB files (three
-runs each, no callgrind) that records nothing unless --label is given.
+runs each, no callgrind, the lin-check commands on the 1 MB LDF too) that records nothing
+unless --label is given.
 """
 
 import argparse
@@ -27,11 +28,14 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from formats import PARSERS  # noqa: E402
 from generate import data_file  # noqa: E402
 from measures import (  # noqa: E402
-    callgrind_instructions, floor_times, memory_growth, parse_times, repr_times, walk_times,
+    callgrind_instructions, command_times, floor_times, memory_growth, parse_times, repr_times, to_plain_times,
+    walk_times,
 )
-from report import RESULTS_DIR, format_table, write_results  # noqa: E402
+from report import RESULTS_DIR, command_table, format_table, write_results  # noqa: E402
 
 CALLGRIND_SIZE = 1
+# The LDF file on which lin-check's JSON output is weighed against its text check.
+COMMAND_SIZE = 26
 
 
 def git(*args: str) -> str:
@@ -63,6 +67,7 @@ def measure_size(fmt: str, size: int, runs: int) -> dict:
     result = PARSERS[fmt](str(path), text).parse()
     entry["repr"] = repr_times(result, min(runs, 3))
     entry["walk"] = walk_times(result, 1 if size >= 100 else min(runs, 3))
+    entry["to_plain"] = to_plain_times(result, min(runs, 3))
     del result
     entry["memory"] = memory_growth(fmt, path)
     return entry
@@ -74,11 +79,14 @@ def main() -> None:
     parser.add_argument("--runs", type=int, default=5, help="runs per median (at least 5 for recorded figures)")
     parser.add_argument("--label", help="record the figures under this name (e.g. before, after)")
     parser.add_argument("--no-callgrind", action="store_true", help="skip the instruction count")
+    parser.add_argument("--command-size", type=int, default=COMMAND_SIZE,
+                        help="size in MB of the LDF file that the lin-check commands read")
     parser.add_argument("--quick", action="store_true", help="smoke run: 1 MB, 3 runs, no callgrind")
     parser.add_argument("--built-from", metavar="REV",
                         help="the commit the installed modules were built from (default: this checkout)")
     args = parser.parse_args()
     sizes = [1] if args.quick else [int(s) for s in args.sizes.split(",")]
+    command_size = 1 if args.quick else args.command_size
     runs = 3 if args.quick else args.runs
     callgrind = not (args.quick or args.no_callgrind)
     if callgrind and not shutil.which("valgrind"):
@@ -98,6 +106,9 @@ def main() -> None:
             path = data_file(fmt, CALLGRIND_SIZE)
             per_format["callgrind"] = {"bytes": path.stat().st_size, **callgrind_instructions(fmt, path)}
         print("\n".join(format_table(figures, fmt)), flush=True)
+    print(f"lin-check on the {command_size} MB LDF ...", file=sys.stderr, flush=True)
+    figures["commands"] = command_times(data_file("ldf", command_size), runs)
+    print("\n".join(command_table(figures)), flush=True)
 
     if args.label:
         RESULTS_DIR.mkdir(exist_ok=True)
