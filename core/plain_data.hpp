@@ -111,11 +111,28 @@ inline pybind11::object plain_diagnostic(const Diagnostic& d) {
     return std::move(dict);
 }
 
+// Keeps the cyclic garbage collector paused while it lives. Plain data holds no cycles,
+// but a tree of a million dicts and lists would set off collections that walk all the
+// objects made so far, over and over: they took three quarters of the time.
+class GarbageCollectionPause {
+public:
+    GarbageCollectionPause() : was_enabled_(PyGC_Disable() != 0) {}
+    ~GarbageCollectionPause() {
+        if (was_enabled_) PyGC_Enable();
+    }
+    GarbageCollectionPause(const GarbageCollectionPause&) = delete;
+    GarbageCollectionPause& operator=(const GarbageCollectionPause&) = delete;
+
+private:
+    bool was_enabled_;
+};
+
 // A module's `_to_plain(value, positions)`: any of its record objects, a Diagnostic or a
 // severity; anything else is a TypeError.
 template <class... Records>
 pybind11::object to_plain(RecordList<Records...>, pybind11::handle value, bool positions) {
     namespace py = pybind11;
+    const GarbageCollectionPause pause;
     const PlainWriter writer(positions);
     py::object result;
     const bool converted = ((py::isinstance<Records>(value) && (result = writer.record(value.cast<const Records&>()), true)) || ...);
