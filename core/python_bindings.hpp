@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/diagnostic.hpp"
+#include "core/field_table.hpp"
+#include "core/plain_data.hpp"
 #include "core/repr_writer.hpp"
 #include "core/source_text.hpp"
 
@@ -42,13 +44,49 @@ inline void register_diagnostic(pybind11::module_& module) {
         .def("__str__", repr);
 }
 
-// Registers a read-only record class: no constructor, its text as both __repr__ and
-// __str__. The caller adds one def_readonly per field, in field order.
+// Registers one read-only record class from its field table: no constructor, one
+// read-only attribute per field in field order, its text as both __repr__ and __str__.
 template <class Record>
-pybind11::class_<Record> record_class(pybind11::handle scope, const char* name) {
-    pybind11::class_<Record> cls(scope, name);
+void register_record(pybind11::module_& module) {
+    pybind11::class_<Record> cls(module, table_of<Record>.name);
     cls.def("__repr__", &repr_text<Record>).def("__str__", &repr_text<Record>);
-    return cls;
+    for_each_field<Record>([&cls](const auto& field) { cls.def_readonly(field.name, field.member); });
+}
+
+// Every record class of a module, in the list's order: a class comes before the first
+// class whose attributes return it, so that the generated signatures name it.
+template <class... Records>
+void register_records(pybind11::module_& module, RecordList<Records...>) {
+    (register_record<Records>(module), ...);
+}
+
+// A parser's file name: text, or bytes holding UTF-8. Anything else could not be shown
+// in the diagnostics and records that repeat the name, so it is refused at once.
+struct FileName {
+    std::string text;
+};
+
+// A module's parser class: built from a file name and, optionally, the file's text.
+template <class Parser>
+void register_parser(pybind11::module_& module, const char* name) {
+    namespace py = pybind11;
+    py::class_<Parser>(module, name)
+        .def(py::init([](FileName filename, SourceText content) {
+                 return std::make_unique<Parser>(std::move(filename.text), std::move(content));
+             }),
+             py::arg("filename") = "", py::arg("content") = "")
+        .def("parse", &Parser::parse)
+        // The flag has no keyword name: it is passed by position only.
+        .def("set_trace", &Parser::set_trace)
+        .def("get_diagnostics", [](const Parser& parser) { return parser.diagnostics(); });
+}
+
+// The module's private `_to_plain(value, positions=False)`, behind lin_tools.to_plain.
+template <class Records>
+void register_to_plain(pybind11::module_& module) {
+    module.def(
+        "_to_plain", [](pybind11::handle value, bool positions) { return to_plain(Records{}, value, positions); },
+        pybind11::arg("value"), pybind11::arg("positions") = false);
 }
 
 }  // namespace lin
@@ -77,6 +115,40 @@ struct pybind11::detail::type_caster<lin::SourceText> {
         make_caster<std::string> copy;
         if (!copy.load(source, convert)) return false;
         value = lin::SourceText(cast_op<std::string&&>(std::move(copy)));
+        return true;
+    }
+};
+
+template <>
+struct pybind11::detail::type_caster<lin::FileName> {
+    PYBIND11_TYPE_CASTER(lin::FileName, const_name(PYBIND11_STRING_NAME));
+
+    bool load(handle source, bool convert) {
+        if (!source || !(PyUnicode_Check(source.ptr()) || PyBytes_Check(source.ptr()))) {
+            make_caster<std::string> other;  // whatever else a str argument accepts
+            if (!other.load(source, convert)) return false;
+            value.text = cast_op<std::string&&>(std::move(other));
+            return true;
+        }
+        if (PyUnicode_Check(source.ptr())) {
+            Py_ssize_t size = -1;
+            const char* utf8 = PyUnicode_AsUTF8AndSize(source.ptr(), &size);
+            if (utf8 == nullptr) {
+                PyErr_Clear();
+                throw type_error("filename must be valid UTF-8 text; this str holds surrogates");
+            }
+            value.text.assign(utf8, static_cast<std::size_t>(size));
+            return true;
+        }
+        const char* bytes = PyBytes_AS_STRING(source.ptr());
+        const auto size = PyBytes_GET_SIZE(source.ptr());
+        PyObject* decoded = PyUnicode_DecodeUTF8(bytes, size, nullptr);
+        if (decoded == nullptr) {
+            PyErr_Clear();
+            throw type_error("filename must be valid UTF-8 text; these bytes are not UTF-8");
+        }
+        Py_DECREF(decoded);
+        value.text.assign(bytes, static_cast<std::size_t>(size));
         return true;
     }
 };

@@ -11,13 +11,15 @@
 
 #include <pybind11/pybind11.h>
 
+#include "core/field_table.hpp"
+
 namespace lin {
 
-// Builds the one-line, constructor-style text of a record. Fixed pieces and raw
-// strings are copied as they are; numbers and optionals are written the way the
-// record formats require (stream reals like %g, optionals as Python's repr()).
-// A record type R takes part by providing `void write_repr(ReprWriter&, const R&)`,
-// found by argument-dependent lookup.
+// Builds the one-line, constructor-style text of a record from its field table: the
+// class name, then each shown field as name=value. How a value is written follows from
+// its type: plain strings raw between single quotes, ints in decimal, plain doubles as
+// stream reals (like %g), bools as True/False, optionals and lists of numbers as Python's
+// repr() of the value, lists of strings quoted but unescaped, records by their own text.
 class ReprWriter {
 public:
     ReprWriter& text(std::string_view piece) {
@@ -72,21 +74,46 @@ public:
 
     template <class Record>
     ReprWriter& record(const Record& value) {
-        write_repr(*this, value);
-        return *this;
-    }
-    template <class Record>
-    ReprWriter& record(const std::optional<Record>& value) {
-        return value ? record(*value) : text("None");
-    }
-    template <class Record>
-    ReprWriter& records(const std::vector<Record>& values) {
-        return list(values, [this](const Record& value) { record(value); });
+        text(table_of<Record>.name).text("(");
+        bool first = true;
+        for_each_field<Record>([&](const auto& field) {
+            if (!field.in_text) return;
+            text(first ? "" : ", ").text(field.name).text("=");
+            first = false;
+            value_of(value.*field.member);
+        });
+        return text(")");
     }
 
     const std::string& str() const { return out_; }
 
 private:
+    void value_of(const std::string& value) { text("'").text(value).text("'"); }
+    void value_of(std::int32_t value) { integer(value); }
+    void value_of(double value) { real(value); }
+    void value_of(bool value) { truth(value); }
+    void value_of(const std::vector<std::string>& values) { quoted_list(values); }
+    template <class T>
+    void value_of(const std::optional<T>& value) {
+        if constexpr (is_record<T>::value) {
+            value ? record(*value) : text("None");
+        } else {
+            python(value);
+        }
+    }
+    template <class T>
+    void value_of(const std::vector<T>& values) {
+        if constexpr (is_record<T>::value) {
+            list(values, [this](const T& element) { record(element); });
+        } else {
+            python(values);
+        }
+    }
+    template <class Record, class = std::enable_if_t<is_record<Record>::value>>
+    void value_of(const Record& value) {
+        record(value);
+    }
+
     template <class T, class WriteElement>
     ReprWriter& list(const std::vector<T>& values, WriteElement write_element) {
         out_.push_back('[');

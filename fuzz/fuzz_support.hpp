@@ -115,7 +115,7 @@ Outcome parse_once(Parser& parser, const TextExtent& extent, const std::string& 
     Outcome outcome;
     try {
         const auto file = parser.parse();
-        Fingerprint record;
+        Fingerprint record(&extent);
         walk(file, record);
         outcome.record = record.str();
     } catch (const std::invalid_argument& e) {

@@ -7,19 +7,21 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "core/field_table.hpp"
+#include "core/source_position.hpp"
 #include "fuzz/text_checks.hpp"
 
 namespace lin::fuzz {
 
 // A flat text of every value in a record tree, in field order, built by `walk`. Two
 // trees are equal exactly when their fingerprints are; every string is checked on
-// the way in.
+// the way in, and, given the text's extent, every record's position.
 class Fingerprint {
 public:
+    explicit Fingerprint(const TextExtent* extent = nullptr) : extent_(extent) {}
     void add(const std::string& s) {
         check_utf8(s, "string in a record");
         out_ += 's' + std::to_string(s.size()) + ':' + s;
@@ -32,10 +34,15 @@ public:
         std::snprintf(buffer, sizeof buffer, "d%a;", d);
         out_ += buffer;
     }
+    void add(const SourcePosition& at, const char* record) {
+        if (extent_ != nullptr) check_position(*extent_, at.line, at.column, "record", record);
+        out_ += '@' + std::to_string(at.line) + ':' + std::to_string(at.column) + ';';
+    }
     void mark(char c) { out_ += c; }
     const std::string& str() const { return out_; }
 
 private:
+    const TextExtent* extent_;
     std::string out_;
 };
 
@@ -48,8 +55,8 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
-// Visits every value below `value`. A record type takes part through a `fields(record)`
-// overload in its own namespace that returns std::tie of all its fields.
+// Visits every value below `value`: the fields of each record as its table lists them,
+// then the record's position.
 template <class T>
 void walk(const T& value, Fingerprint& out) {
     if constexpr (is_vector<T>::value) {
@@ -63,7 +70,8 @@ void walk(const T& value, Fingerprint& out) {
         out.add(value);
     } else {
         out.mark('{');
-        std::apply([&out](const auto&... field) { (walk(field, out), ...); }, fields(value));
+        for_each_field<T>([&](const auto& field) { walk(value.*field.member, out); });
+        out.add(value.position, table_of<T>.name);
         out.mark('}');
     }
 }

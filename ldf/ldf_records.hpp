@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_table.hpp"
 #include "core/source_position.hpp"
 
 // The record tree of one LIN description file. Every record is a plain aggregate that
@@ -225,5 +226,194 @@ struct LdfFile {
     std::vector<LdfSignalRepresentation> signal_representations;
     SourcePosition position;
 };
+
+// Every record's class name and fields, in the order Python and the texts show them.
+constexpr auto describe(const LdfProductId*) {
+    return record_table<LdfProductId>("LdfProductId",
+        field("supplier_id", &LdfProductId::supplier_id),
+        field("function_id", &LdfProductId::function_id),
+        field("variant", &LdfProductId::variant));
+}
+constexpr auto describe(const LdfNodeDefinition*) {
+    return record_table<LdfNodeDefinition>("LdfNodeDefinition",
+        field("master", &LdfNodeDefinition::master),
+        field("time_base", &LdfNodeDefinition::time_base),
+        field("jitter", &LdfNodeDefinition::jitter),
+        field("bit_length", &LdfNodeDefinition::bit_length),
+        field("tolerant", &LdfNodeDefinition::tolerant),
+        field("slaves", &LdfNodeDefinition::slaves));
+}
+constexpr auto describe(const LdfConfigurableFrame*) {
+    return record_table<LdfConfigurableFrame>("LdfConfigurableFrame",
+        field("frame_name", &LdfConfigurableFrame::frame_name),
+        field("message_id", &LdfConfigurableFrame::message_id));
+}
+constexpr auto describe(const LdfNodeAttribute*) {
+    return record_table<LdfNodeAttribute>("LdfNodeAttribute",
+        field("name", &LdfNodeAttribute::name),
+        field("version", &LdfNodeAttribute::version),
+        field("configured_nad", &LdfNodeAttribute::configured_nad),
+        field("initial_nad", &LdfNodeAttribute::initial_nad),
+        field("product_id", &LdfNodeAttribute::product_id),
+        field("response_error_signal", &LdfNodeAttribute::response_error_signal),
+        field("fault_state_signals", &LdfNodeAttribute::fault_state_signals),
+        field("p2_min", &LdfNodeAttribute::p2_min),
+        field("st_min", &LdfNodeAttribute::st_min),
+        field("n_as_timeout", &LdfNodeAttribute::n_as_timeout),
+        field("n_cr_timeout", &LdfNodeAttribute::n_cr_timeout),
+        field("response_tolerance", &LdfNodeAttribute::response_tolerance),
+        field("configurable_frames", &LdfNodeAttribute::configurable_frames));
+}
+constexpr auto describe(const LdfConfigurationItem*) {
+    return record_table<LdfConfigurationItem>("LdfConfigurationItem",
+        field("composite_node", &LdfConfigurationItem::composite_node),
+        field("logical_nodes", &LdfConfigurationItem::logical_nodes));
+}
+constexpr auto describe(const LdfConfiguration*) {
+    return record_table<LdfConfiguration>("LdfConfiguration",
+        field("name", &LdfConfiguration::name),
+        field("items", &LdfConfiguration::items));
+}
+constexpr auto describe(const LdfNodeComposition*) {
+    return record_table<LdfNodeComposition>("LdfNodeComposition",
+        field("configurations", &LdfNodeComposition::configurations));
+}
+constexpr auto describe(const LdfInitValue*) {
+    return record_table<LdfInitValue>("LdfInitValue",
+        field("is_array", &LdfInitValue::is_array),
+        field("scalar", &LdfInitValue::scalar),
+        field("array_values", &LdfInitValue::array_values));
+}
+constexpr auto describe(const LdfSignal*) {
+    return record_table<LdfSignal>("LdfSignal",
+        field("name", &LdfSignal::name),
+        field("size", &LdfSignal::size),
+        field("init_value", &LdfSignal::init_value),
+        field("published_by", &LdfSignal::published_by),
+        field("subscribed_by", &LdfSignal::subscribed_by));
+}
+constexpr auto describe(const LdfDiagnosticSignal*) {
+    return record_table<LdfDiagnosticSignal>("LdfDiagnosticSignal",
+        field("name", &LdfDiagnosticSignal::name),
+        field("size", &LdfDiagnosticSignal::size),
+        field("init_value", &LdfDiagnosticSignal::init_value));
+}
+constexpr auto describe(const LdfSignalGroupItem*) {
+    return record_table<LdfSignalGroupItem>("LdfSignalGroupItem",
+        field("signal_name", &LdfSignalGroupItem::signal_name),
+        field("group_offset", &LdfSignalGroupItem::group_offset));
+}
+constexpr auto describe(const LdfSignalGroup*) {
+    return record_table<LdfSignalGroup>("LdfSignalGroup",
+        field("name", &LdfSignalGroup::name),
+        field("group_size", &LdfSignalGroup::group_size),
+        field("items", &LdfSignalGroup::items));
+}
+constexpr auto describe(const LdfFrameSignal*) {
+    return record_table<LdfFrameSignal>("LdfFrameSignal",
+        field("signal_name", &LdfFrameSignal::signal_name),
+        field("signal_offset", &LdfFrameSignal::signal_offset));
+}
+constexpr auto describe(const LdfFrame*) {
+    return record_table<LdfFrame>("LdfFrame",
+        field("name", &LdfFrame::name),
+        field("frame_id", &LdfFrame::frame_id),
+        field("published_by", &LdfFrame::published_by),
+        field("frame_size", &LdfFrame::frame_size),
+        field("signals", &LdfFrame::signals));
+}
+constexpr auto describe(const LdfSporadicFrame*) {
+    return record_table<LdfSporadicFrame>("LdfSporadicFrame",
+        field("name", &LdfSporadicFrame::name),
+        field("frame_names", &LdfSporadicFrame::frame_names));
+}
+constexpr auto describe(const LdfEventTriggeredFrame*) {
+    return record_table<LdfEventTriggeredFrame>("LdfEventTriggeredFrame",
+        field("name", &LdfEventTriggeredFrame::name),
+        field("schedule_table", &LdfEventTriggeredFrame::schedule_table),
+        field("frame_id", &LdfEventTriggeredFrame::frame_id),
+        field("frame_names", &LdfEventTriggeredFrame::frame_names));
+}
+constexpr auto describe(const LdfDiagnosticFrameSignal*) {
+    return record_table<LdfDiagnosticFrameSignal>("LdfDiagnosticFrameSignal",
+        field("signal_name", &LdfDiagnosticFrameSignal::signal_name),
+        field("signal_offset", &LdfDiagnosticFrameSignal::signal_offset));
+}
+constexpr auto describe(const LdfDiagnosticFrame*) {
+    return record_table<LdfDiagnosticFrame>("LdfDiagnosticFrame",
+        field("master_id", &LdfDiagnosticFrame::master_id),
+        field("slave_id", &LdfDiagnosticFrame::slave_id),
+        field("master_signals", &LdfDiagnosticFrame::master_signals),
+        field("slave_signals", &LdfDiagnosticFrame::slave_signals));
+}
+constexpr auto describe(const LdfScheduleTableCommand*) {
+    return record_table<LdfScheduleTableCommand>("LdfScheduleTableCommand",
+        field("type", &LdfScheduleTableCommand::type),
+        field("frame_time", &LdfScheduleTableCommand::frame_time),
+        field("frame_name", &LdfScheduleTableCommand::frame_name),
+        field("node_name", &LdfScheduleTableCommand::node_name),
+        field("nad", &LdfScheduleTableCommand::nad),
+        field("id", &LdfScheduleTableCommand::id),
+        field("byte", &LdfScheduleTableCommand::byte),
+        field("mask", &LdfScheduleTableCommand::mask),
+        field("inv", &LdfScheduleTableCommand::inv),
+        field("new_nad", &LdfScheduleTableCommand::new_nad),
+        field("frame_index", &LdfScheduleTableCommand::frame_index),
+        field("pid1", &LdfScheduleTableCommand::pid1),
+        field("pid2", &LdfScheduleTableCommand::pid2),
+        field("pid3", &LdfScheduleTableCommand::pid3),
+        field("pid4", &LdfScheduleTableCommand::pid4),
+        field("data", &LdfScheduleTableCommand::data));
+}
+constexpr auto describe(const LdfScheduleTable*) {
+    return record_table<LdfScheduleTable>("LdfScheduleTable",
+        field("name", &LdfScheduleTable::name),
+        field("commands", &LdfScheduleTable::commands));
+}
+constexpr auto describe(const LdfSignalEncodingValue*) {
+    return record_table<LdfSignalEncodingValue>("LdfSignalEncodingValue",
+        field("value_type", &LdfSignalEncodingValue::value_type),
+        field("signal_value", &LdfSignalEncodingValue::signal_value),
+        field("text", &LdfSignalEncodingValue::text),
+        field("min_value", &LdfSignalEncodingValue::min_value),
+        field("max_value", &LdfSignalEncodingValue::max_value),
+        field("scale", &LdfSignalEncodingValue::scale),
+        field("offset", &LdfSignalEncodingValue::offset));
+}
+constexpr auto describe(const LdfSignalEncodingType*) {
+    return record_table<LdfSignalEncodingType>("LdfSignalEncodingType",
+        field("name", &LdfSignalEncodingType::name),
+        field("values", &LdfSignalEncodingType::values));
+}
+constexpr auto describe(const LdfSignalRepresentation*) {
+    return record_table<LdfSignalRepresentation>("LdfSignalRepresentation",
+        field("encoding_name", &LdfSignalRepresentation::encoding_name),
+        field("signal_names", &LdfSignalRepresentation::signal_names));
+}
+constexpr auto describe(const LdfFile*) {
+    return record_table<LdfFile>("LdfFile",
+        field("filename", &LdfFile::filename),
+        field("protocol_version", &LdfFile::protocol_version),
+        field("language_version", &LdfFile::language_version),
+        field("file_revision", &LdfFile::file_revision),
+        field("speed", &LdfFile::speed),
+        field("channel_name", &LdfFile::channel_name),
+        field("nodes", &LdfFile::nodes),
+        field("node_composition", &LdfFile::node_composition),
+        field("signals", &LdfFile::signals),
+        field("diagnostic_signals", &LdfFile::diagnostic_signals),
+        field("frames", &LdfFile::frames),
+        field("sporadic_frames", &LdfFile::sporadic_frames),
+        field("event_triggered_frames", &LdfFile::event_triggered_frames),
+        field("diagnostic_frames", &LdfFile::diagnostic_frames),
+        field("node_attributes", &LdfFile::node_attributes),
+        field("schedule_tables", &LdfFile::schedule_tables),
+        field("signal_groups", &LdfFile::signal_groups),
+        field("signal_encoding_types", &LdfFile::signal_encoding_types),
+        field("signal_representations", &LdfFile::signal_representations));
+}
+
+// Registration order: every class before the first class whose attributes return it.
+using LdfRecords = RecordList<LdfProductId, LdfNodeDefinition, LdfConfigurableFrame, LdfNodeAttribute, LdfConfigurationItem, LdfConfiguration, LdfNodeComposition, LdfInitValue, LdfSignal, LdfDiagnosticSignal, LdfSignalGroupItem, LdfSignalGroup, LdfFrameSignal, LdfFrame, LdfSporadicFrame, LdfEventTriggeredFrame, LdfDiagnosticFrameSignal, LdfDiagnosticFrame, LdfScheduleTableCommand, LdfScheduleTable, LdfSignalEncodingValue, LdfSignalEncodingType, LdfSignalRepresentation, LdfFile>;
 
 }  // namespace lin::ldf

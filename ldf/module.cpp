@@ -1,11 +1,13 @@
 #include <pybind11/pybind11.h>
 
 #include "core/python_bindings.hpp"
-#include "ldf/ldf_bindings.hpp"
+#include "ldf/ldf_parser.hpp"
+#include "ldf/ldf_records.hpp"
 
 PYBIND11_MODULE(quillane, module) {
     module.doc() = "C++ LDF Parser extension for Python";
     lin::register_diagnostic(module);
-    lin::ldf::register_ldf_records(module);
-    lin::ldf::register_ldf_parser(module);
+    lin::register_records(module, lin::ldf::LdfRecords{});
+    lin::register_parser<lin::ldf::LdfParser>(module, "LdfParser");
+    lin::register_to_plain<lin::ldf::LdfRecords>(module);
 }

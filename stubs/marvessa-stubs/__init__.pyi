@@ -5,7 +5,7 @@ Records only come out of a parse: every class but the parser and `Diagnostic.Sev
 raises TypeError when called, and every attribute is read-only.
 """
 
-from typing import ClassVar, Never, SupportsIndex, SupportsInt, type_check_only
+from typing import ClassVar, Never, SupportsIndex, SupportsInt, TypeAlias, type_check_only
 
 @type_check_only
 class _Pybind11Type(type):
@@ -282,3 +282,10 @@ class NcfParser(metaclass=_Pybind11Type):
         """Turns on or off the trace of grammar rules written to the process's standard output."""
     def get_diagnostics(self) -> list[Diagnostic]:
         """The findings of the last parse, in the order found."""
+
+_Plain: TypeAlias = None | bool | int | float | str | list[_Plain] | dict[str, _Plain]
+
+def _to_plain(value: object, positions: bool = False) -> _Plain:
+    """What `lin_tools.to_plain` gives for a record of this module, a `Diagnostic` or a
+    severity; with `positions`, each record's dict ends with the line and column of its
+    first token. Raises TypeError for anything else."""

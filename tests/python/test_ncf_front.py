@@ -19,7 +19,7 @@ EOF_ERRORS = [
 
 def test_module_docstring_and_class_order():
     assert marvessa.__doc__ == "C++ NCF Parser extension for Python"
-    public = [name for name in vars(marvessa) if not name.startswith("__")]
+    public = [name for name in vars(marvessa) if not name.startswith("_")]
     assert public == [
         "Diagnostic", "NcfInitValue", "NcfBitrateDefinition", "NcfGeneralDef", "NcfDiagnosticDef",
         "NcfSignalProperties", "NcfSignalDef", "NcfFrameProperties", "NcfSingleFrame", "NcfLogicalValue",
