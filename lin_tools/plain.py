@@ -1,7 +1,6 @@
 """Plain-data views of the records that quillane and marvessa hand out."""
 
 from collections.abc import Callable
-from types import ModuleType
 from typing import TypeAlias
 
 import marvessa
@@ -12,7 +11,10 @@ Plain: TypeAlias = None | bool | int | float | str | list["Plain"] | dict[str, "
 
 # Each module converts its own records in one native call; a walk over the attributes from
 # Python would build a view object for every nested record and list element on the way.
-RECORD_MODULES: dict[str, ModuleType] = {"quillane": quillane, "marvessa": marvessa}
+NATIVE_CONVERSIONS: dict[str, Callable[[object, bool], Plain]] = {
+    "quillane": quillane._to_plain,
+    "marvessa": marvessa._to_plain,
+}
 
 
 def to_plain(value: object, *, positions: bool = False) -> Plain:
@@ -35,9 +37,8 @@ def to_plain(value: object, *, positions: bool = False) -> Plain:
     --output json`` writes. Raises TypeError for a value that is none of these, and
     UnicodeDecodeError for a record string that is not valid UTF-8.
     """
-    module = RECORD_MODULES.get(type(value).__module__)
-    if module is not None:
-        convert: Callable[[object, bool], Plain] = getattr(module, "_to_plain")
+    convert = NATIVE_CONVERSIONS.get(type(value).__module__)
+    if convert is not None:
         return convert(value, positions)
     if value is None or isinstance(value, (bool, int, float, str)):
         return value
