@@ -45,5 +45,14 @@ runtime="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)
 # bindings shows up as a use after free instead of passing unseen.
 # The typing tests are left out: they run mypy and basedpyright (a Node program), which
 # would be sanitized too, and check the stubs, not the modules' behaviour.
-PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider \
-  --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py
+sanitized_pytest() {
+  PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$@"
+}
+cli_tests=(tests/python/test_cli.py tests/python/test_cli_documents.py tests/python/test_cli_corpus.py)
+sanitized_pytest --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py \
+  "${cli_tests[@]/#/--ignore=}"
+# lin-check writes JSON with orjson, which keeps a few blocks from its import to the end of
+# the process where LeakSanitizer cannot see them, and whose allocations cannot be told from
+# CPython's own in a report. Its tests run with every check but the leak check; the modules'
+# leaks are looked for in the run above, which parses the same real files and many more texts.
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest "${cli_tests[@]}"

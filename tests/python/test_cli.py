@@ -1,5 +1,6 @@
 """The lin-check command run as a separate process: exit status, compiler-style text output,
-standard input, the rule trace and the messages for files it cannot check."""
+standard input, the rule trace and the messages for files it cannot check; in this process,
+with a parser that fails as none should, its report of an internal error."""
 
 import importlib.metadata
 import json
