@@ -127,6 +127,10 @@ def assert_native_matches_walk(path):
     result, diagnostics = parse_outcome(path)
     assert as_text(to_plain(result)) == as_text(attribute_walk(result)), path.name
     assert as_text(to_plain(diagnostics)) == as_text(attribute_walk(diagnostics)), path.name
+    # Records read from the tree are views into it, converted just as well on their own.
+    for name in attribute_walk(result) or ():
+        part = getattr(result, name)
+        assert as_text(to_plain(part)) == as_text(attribute_walk(part)), (path.name, name)
 
 
 OWN_FILES = sorted(
