@@ -153,9 +153,17 @@ def test_native_conversion_equals_attribute_walk_on_real_files(corpus_dir):
 # Positions: "line" and "column" after every record's own fields.
 
 
+def never_given(tree):
+    """Whether a converted record holds only the values a record starts with."""
+    if isinstance(tree, dict):
+        return all(never_given(value) for value in tree.values())
+    return tree in ("", 0, False, None, [])
+
+
 def without_positions(tree, text_lines):
     """The tree with every record's position taken out, after checking that each record has
-    one, as its last two keys, inside the text."""
+    one, as its last two keys, inside the text; 0:0 only for a record the text never gave
+    (such as a signal's initial value left out), which holds nothing but starting values."""
     if isinstance(tree, list):
         return [without_positions(item, text_lines) for item in tree]
     if not isinstance(tree, dict):
@@ -163,8 +171,12 @@ def without_positions(tree, text_lines):
     *fields, line_key, column_key = tree
     assert (line_key, column_key) == ("line", "column"), list(tree)
     line, column = tree["line"], tree["column"]
-    assert type(line) is int and type(column) is int and line >= 1 and column >= 1, tree
-    assert line <= len(text_lines) and column <= len(text_lines[line - 1]) + 1, (line, column)
+    assert type(line) is int and type(column) is int, tree
+    if (line, column) == (0, 0):
+        assert never_given(tree), tree
+    else:
+        assert line >= 1 and column >= 1, tree
+        assert line <= len(text_lines) and column <= len(text_lines[line - 1]) + 1, (line, column)
     return {key: without_positions(tree[key], text_lines) for key in fields}
 
 
