@@ -12,6 +12,7 @@ std::vector<LdfSignalEncodingType> LdfParser::signal_encoding_type_def() {
 LdfSignalEncodingType LdfParser::signal_encoding_entry() {
     const RuleTrace rule(*this, "signal_encoding_entry");
     LdfSignalEncodingType encoding;
+    encoding.position = here();
     encoding.name = read_identifier();
     encoding.values = braced(&LdfParser::at_encoding_value, &LdfParser::signal_encoding_value);
     return encoding;
@@ -22,6 +23,7 @@ LdfSignalEncodingType LdfParser::signal_encoding_entry() {
 LdfSignalEncodingValue LdfParser::signal_encoding_value() {
     const RuleTrace rule(*this, "signal_encoding_value");
     LdfSignalEncodingValue value;
+    value.position = here();
     switch (current().kind) {
         case kw::logical_value:
             value.value_type = "logical";
@@ -66,6 +68,7 @@ std::vector<LdfSignalRepresentation> LdfParser::signal_representation_def() {
 LdfSignalRepresentation LdfParser::signal_representation_entry() {
     const RuleTrace rule(*this, "signal_representation_entry");
     LdfSignalRepresentation representation;
+    representation.position = here();
     representation.encoding_name = read_identifier();
     expect(Kind::Colon);
     representation.signal_names = comma_separated(&LdfParser::read_identifier);

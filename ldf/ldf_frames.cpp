@@ -12,6 +12,7 @@ std::vector<LdfFrame> LdfParser::frame_def() {
 LdfFrame LdfParser::frame_item() {
     const RuleTrace rule(*this, "frame_item");
     LdfFrame frame;
+    frame.position = here();
     frame.name = read_identifier();
     expect(Kind::Colon);
     frame.frame_id = read_integer();
@@ -26,8 +27,9 @@ LdfFrame LdfParser::frame_item() {
 // frame_signal: signal_name , signal_offset ;
 LdfFrameSignal LdfParser::frame_signal() {
     const RuleTrace rule(*this, "frame_signal");
+    const SourcePosition position = here();
     auto [name, offset] = name_and_offset();
-    return {std::move(name), offset};
+    return {std::move(name), offset, position};
 }
 
 // sporadic_frame_def: Sporadic_frames { sporadic_frame_item ... }
@@ -40,6 +42,7 @@ std::vector<LdfSporadicFrame> LdfParser::sporadic_frame_def() {
 LdfSporadicFrame LdfParser::sporadic_frame_item() {
     const RuleTrace rule(*this, "sporadic_frame_item");
     LdfSporadicFrame frame;
+    frame.position = here();
     frame.name = read_identifier();
     expect(Kind::Colon);
     frame.frame_names = comma_separated(&LdfParser::read_identifier);
@@ -57,6 +60,7 @@ std::vector<LdfEventTriggeredFrame> LdfParser::event_triggered_frame_def() {
 LdfEventTriggeredFrame LdfParser::event_triggered_frame_item() {
     const RuleTrace rule(*this, "event_triggered_frame_item");
     LdfEventTriggeredFrame frame;
+    frame.position = here();
     frame.name = read_identifier();
     expect(Kind::Colon);
     frame.schedule_table = read_identifier();
@@ -82,6 +86,7 @@ std::vector<LdfDiagnosticFrame> LdfParser::diag_frame_def() {
 LdfDiagnosticFrame LdfParser::diag_frame() {
     const RuleTrace rule(*this, "diag_frame");
     LdfDiagnosticFrame frame;
+    frame.position = here();
     expect(kw::MasterReq);
     expect(Kind::Colon);
     frame.master_id = read_integer();
@@ -96,8 +101,9 @@ LdfDiagnosticFrame LdfParser::diag_frame() {
 // diag_frame_item: signal_name , signal_offset ;
 LdfDiagnosticFrameSignal LdfParser::diag_frame_item() {
     const RuleTrace rule(*this, "diag_frame_item");
+    const SourcePosition position = here();
     auto [name, offset] = name_and_offset();
-    return {std::move(name), offset};
+    return {std::move(name), offset, position};
 }
 
 }  // namespace lin::ldf

@@ -12,6 +12,7 @@ std::vector<LdfNodeAttribute> LdfParser::node_attributes_def() {
 LdfNodeAttribute LdfParser::node_attribute() {
     const RuleTrace rule(*this, "node_attribute");
     LdfNodeAttribute node;
+    node.position = here();
     node.name = read_identifier();
     expect(Kind::LeftBrace);
     node.version = statement(kw::LIN_protocol, &LdfParser::read_string);
@@ -28,6 +29,7 @@ LdfNodeAttribute LdfParser::node_attribute() {
 // The optional statements are recognised only in this order, each at most once.
 void LdfParser::attributes_def(LdfNodeAttribute& node) {
     const RuleTrace rule(*this, "attributes_def");
+    node.product_id.position = here();
     expect(kw::product_id);
     expect(Kind::Equals);
     node.product_id.supplier_id = read_integer();
@@ -58,6 +60,7 @@ std::vector<LdfConfigurableFrame> LdfParser::configurable_frames() {
 LdfConfigurableFrame LdfParser::configurable_frame() {
     const RuleTrace rule(*this, "configurable_frame");
     LdfConfigurableFrame frame;
+    frame.position = here();
     frame.frame_name = read_identifier();
     if (accept(Kind::Equals)) frame.message_id = read_integer();
     expect(Kind::Semicolon);

@@ -7,6 +7,7 @@ namespace lin::ldf {
 LdfNodeDefinition LdfParser::node_def() {
     const RuleTrace rule(*this, "node_def");
     LdfNodeDefinition nodes;
+    nodes.position = here();
     expect(kw::Nodes);
     expect(Kind::LeftBrace);
     expect(kw::Master);
@@ -39,6 +40,7 @@ LdfNodeDefinition LdfParser::node_def() {
 LdfNodeComposition LdfParser::node_composition_def() {
     const RuleTrace rule(*this, "node_composition_def");
     LdfNodeComposition composition;
+    composition.position = here();
     composition.configurations = section(kw::composite, while_at(kw::configuration), &LdfParser::configuration);
     return composition;
 }
@@ -48,6 +50,7 @@ LdfConfiguration LdfParser::configuration() {
     const RuleTrace rule(*this, "configuration");
     LdfConfiguration config;
     expect(kw::configuration);
+    config.position = here();
     config.name = read_identifier();
     config.items = braced(while_at(Kind::Identifier), &LdfParser::configuration_item);
     return config;
@@ -57,6 +60,7 @@ LdfConfiguration LdfParser::configuration() {
 LdfConfigurationItem LdfParser::configuration_item() {
     const RuleTrace rule(*this, "configuration_item");
     LdfConfigurationItem item;
+    item.position = here();
     item.composite_node = read_identifier();
     expect(Kind::LeftBrace);
     item.logical_nodes = comma_separated(&LdfParser::read_identifier);

@@ -7,6 +7,7 @@ LdfFile LdfParser::lin_description_file() {
     const RuleTrace rule(*this, "lin_description_file");
     LdfFile file;
     file.filename = filename();
+    file.position = here();
     expect(kw::LIN_description_file);
     expect(Kind::Semicolon);
     file.protocol_version = lin_protocol_version_def();

@@ -12,6 +12,7 @@ std::vector<LdfScheduleTable> LdfParser::schedule_table_def() {
 LdfScheduleTable LdfParser::schedule_table_entry() {
     const RuleTrace rule(*this, "schedule_table_entry");
     LdfScheduleTable table;
+    table.position = here();
     table.name = read_identifier();
     table.commands = braced(&LdfParser::at_slot_start, &LdfParser::schedule_table_command);
     return table;
@@ -35,6 +36,7 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
 LdfScheduleTableCommand LdfParser::command() {
     const RuleTrace rule(*this, "command");
     LdfScheduleTableCommand slot;
+    slot.position = here();
     if (at(Kind::Identifier)) {
         slot.type = "Frame";
         slot.frame_name = read_identifier();

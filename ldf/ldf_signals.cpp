@@ -12,6 +12,7 @@ std::vector<LdfSignal> LdfParser::signal_def() {
 LdfSignal LdfParser::signal_item() {
     const RuleTrace rule(*this, "signal_item");
     LdfSignal signal;
+    signal.position = here();
     signal.name = read_identifier();
     expect(Kind::Colon);
     signal.size = read_integer();
@@ -29,6 +30,7 @@ LdfSignal LdfParser::signal_item() {
 LdfInitValue LdfParser::init_value() {
     const RuleTrace rule(*this, "init_value");
     LdfInitValue value;
+    value.position = here();
     if (at(Kind::LeftBrace)) {
         init_value_array(value);
     } else {
@@ -64,6 +66,7 @@ std::vector<LdfDiagnosticSignal> LdfParser::diagnostic_signal_def() {
 LdfDiagnosticSignal LdfParser::diagnostic_item() {
     const RuleTrace rule(*this, "diagnostic_item");
     LdfDiagnosticSignal signal;
+    signal.position = here();
     signal.name = read_identifier();
     expect(Kind::Colon);
     signal.size = read_integer();
@@ -83,6 +86,7 @@ std::vector<LdfSignalGroup> LdfParser::signal_groups_def() {
 LdfSignalGroup LdfParser::signal_group() {
     const RuleTrace rule(*this, "signal_group");
     LdfSignalGroup group;
+    group.position = here();
     group.name = read_identifier();
     expect(Kind::Colon);
     group.group_size = read_integer();
@@ -93,8 +97,9 @@ LdfSignalGroup LdfParser::signal_group() {
 // signal_group_item: signal_name , group_offset ;
 LdfSignalGroupItem LdfParser::signal_group_item() {
     const RuleTrace rule(*this, "signal_group_item");
+    const SourcePosition position = here();
     auto [name, offset] = name_and_offset();
-    return {std::move(name), offset};
+    return {std::move(name), offset, position};
 }
 
 }  // namespace lin::ldf

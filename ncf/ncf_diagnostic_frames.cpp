@@ -6,6 +6,7 @@ namespace lin::ncf {
 NcfDiagnosticDef NcfParser::diagnostic_definition() {
     const RuleTrace rule(*this, "diagnostic_definition");
     NcfDiagnosticDef diagnostic;
+    diagnostic.position = here();
     expect(kw::diagnostic);
     expect(Kind::LeftBrace);
     expect(kw::NAD);
@@ -46,6 +47,7 @@ NcfSingleFrame NcfParser::single_frame() {
     NcfSingleFrame frame;
     frame.kind = at(kw::publish) ? "publish" : "subscribe";
     advance();
+    frame.position = here();
     frame.name = take_text();
     expect(Kind::LeftBrace);
     frame.properties = frame_properties();
@@ -58,6 +60,7 @@ NcfSingleFrame NcfParser::single_frame() {
 NcfFrameProperties NcfParser::frame_properties() {
     const RuleTrace rule(*this, "frame_properties");
     NcfFrameProperties properties;
+    properties.position = here();
     properties.length = statement(kw::length, &NcfParser::read_integer);
     properties.min_period = optional_statement(kw::min_period, &NcfParser::read_integer, kw::ms);
     properties.max_period = optional_statement(kw::max_period, &NcfParser::read_integer, kw::ms);
@@ -75,6 +78,7 @@ std::vector<NcfSignalDef> NcfParser::signal_definition() {
 NcfSignalDef NcfParser::signal_entry() {
     const RuleTrace rule(*this, "signal_entry");
     NcfSignalDef signal;
+    signal.position = here();
     signal.name = take_text();
     expect(Kind::LeftBrace);
     signal.properties = signal_properties();
@@ -86,6 +90,7 @@ NcfSignalDef NcfParser::signal_entry() {
 NcfSignalProperties NcfParser::signal_properties() {
     const RuleTrace rule(*this, "signal_properties");
     NcfSignalProperties properties;
+    properties.position = here();
     bool has_init_value = false;
     bool has_size = false;
     bool has_offset = false;
@@ -114,6 +119,7 @@ NcfSignalProperties NcfParser::signal_properties() {
 
 NcfInitValue NcfParser::initial_value() {
     NcfInitValue value;
+    value.position = here();
     if (at(Kind::LeftBrace)) {
         expect(Kind::LeftBrace);
         value.array_values = comma_separated(&NcfParser::read_integer);

@@ -12,6 +12,7 @@ std::vector<NcfEncodingEntry> NcfParser::encoding_definition() {
 NcfEncodingEntry NcfParser::encoding_entry() {
     const RuleTrace rule(*this, "encoding_entry");
     NcfEncodingEntry entry;
+    entry.position = here();
     entry.name = take_text();
     entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
     return entry;
@@ -21,11 +22,13 @@ NcfEncodingEntry NcfParser::encoding_entry() {
 NcfEncodingValue NcfParser::encoding_value() {
     const RuleTrace rule(*this, "encoding_value");
     NcfEncodingValue value;
+    value.position = here();
     if (at(kw::logical_value)) {
         value.type = "logical";
         advance();
         expect(Kind::Comma);
         NcfLogicalValue logical;
+        logical.position = value.position;
         logical.signal_value = read_integer();
         logical.text_info = optional_text_info();
         expect(Kind::Semicolon);
@@ -35,6 +38,7 @@ NcfEncodingValue NcfParser::encoding_value() {
         advance();
         expect(Kind::Comma);
         NcfPhysicalRange range;
+        range.position = value.position;
         range.min_value = read_integer();
         expect(Kind::Comma);
         range.max_value = read_integer();
@@ -63,6 +67,7 @@ std::optional<std::string> NcfParser::optional_text_info() {
 NcfStatusManagement NcfParser::status_management() {
     const RuleTrace rule(*this, "status_management");
     NcfStatusManagement status;
+    status.position = here();
     expect(kw::status_management);
     expect(Kind::LeftBrace);
     status.response_error = statement(kw::response_error, &NcfParser::take_text);

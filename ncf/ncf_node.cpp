@@ -7,6 +7,7 @@ NcfNodeDef NcfParser::node_definition() {
     const RuleTrace rule(*this, "node_definition");
     NcfNodeDef node;
     expect(kw::node);
+    node.position = here();
     node.name = take_text();
     expect(Kind::LeftBrace);
     node.general = general_definition();
@@ -23,6 +24,7 @@ NcfNodeDef NcfParser::node_definition() {
 NcfGeneralDef NcfParser::general_definition() {
     const RuleTrace rule(*this, "general_definition");
     NcfGeneralDef general;
+    general.position = here();
     expect(kw::general);
     expect(Kind::LeftBrace);
     general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);
@@ -51,6 +53,7 @@ NcfGeneralDef NcfParser::general_definition() {
 NcfBitrateDefinition NcfParser::bitrate_definition() {
     const RuleTrace rule(*this, "bitrate_definition");
     NcfBitrateDefinition bitrate;
+    bitrate.position = here();
     if (at(kw::automatic)) {
         bitrate.type = "automatic";
         advance();

@@ -7,6 +7,7 @@ NcfFile NcfParser::ncf_file() {
     const RuleTrace rule(*this, "ncf_file");
     NcfFile file;
     file.filename = filename();
+    file.position = here();
     expect(kw::node_capability_file);
     expect(Kind::Semicolon);
     file.language_version = language_version();
