@@ -101,7 +101,7 @@ public:
         if (at(kind)) {
             advance();
         } else {
-            report_expected(spelling(kind));
+            report_expected(kind);
         }
     }
 
@@ -260,7 +260,7 @@ protected:
     }
 
 private:
-    [[gnu::cold, gnu::noinline]] void append_scanner_diagnostics() {
+    [[gnu::noinline]] void append_scanner_diagnostics() {
         const auto& found = scanner_.diagnostics();
         diagnostics_.insert(diagnostics_.end(), found.begin(), found.end());
     }
@@ -279,6 +279,8 @@ private:
     [[gnu::cold, gnu::noinline]] void report_expected(std::string_view what) {
         error(Dialect::expected_message(what, current_->text));
     }
+
+    [[gnu::cold, gnu::noinline]] void report_expected(int kind) { report_expected(spelling(kind)); }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
         error(Dialect::reader_message("integer", current_->text));
