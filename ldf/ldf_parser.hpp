@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,15 +13,15 @@
 
 namespace lin::ldf {
 
-// Recursive-descent reader of one LIN description file. Each grammar rule is one
-// member function named after its trace name; the rules of a section live in that
-// section's source file. Syntax errors become diagnostics and the parse runs on.
-// The lists inside records are gathered in buffers (see ListBuffer); a section's list
-// is long and made once, so it grows by itself.
+// The lists inside records are gathered in buffers (see ListBuffer). A section's list
+// is long and made once, so it has no buffer and grows by itself.
 using LdfLists = ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfConfigurationItem, LdfSignalGroupItem,
                              LdfFrameSignal, LdfDiagnosticFrameSignal, LdfConfigurableFrame, LdfScheduleTableCommand,
                              LdfSignalEncodingValue>;
 
+// Recursive-descent reader of one LIN description file. Each grammar rule is one
+// member function named after its trace name; the rules of a section live in that
+// section's source file. Syntax errors become diagnostics and the parse runs on.
 class LdfParser : public Engine<LdfDialect, LdfLists> {
 public:
     using Engine::Engine;
