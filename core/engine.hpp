@@ -32,25 +32,34 @@ template <class Dialect, class Lists = ListBuffers<>>
 class Engine {
     // A grammar's `read` callable is a member function of the parser (as a pointer), called
     // on the parser, which derives from this engine; or a lambda, called as it is.
-    template <class Member>
-    struct MemberOf;
-    template <class Type, class Class>
-    struct MemberOf<Type Class::*> {
-        using type = Class;
+    template <class Read>
+    struct Reader {
+        using Value = std::invoke_result_t<Read&>;
+    };
+    template <class Type, class Parser>
+    struct Reader<Type (Parser::*)()> {
+        using Value = Type;
+        using Class = Parser;
+    };
+    template <class Type, class Parser>
+    struct Reader<Type (Parser::*)() const> {
+        using Value = Type;
+        using Class = const Parser;
     };
 
     template <class Read>
     [[gnu::always_inline]] decltype(auto) call(Read read) {
         if constexpr (std::is_member_function_pointer_v<Read>) {
-            return (static_cast<typename MemberOf<Read>::type&>(*this).*read)();
+            return (static_cast<typename Reader<Read>::Class&>(*this).*read)();
         } else {
             return read();
         }
     }
 
-    // What `read` returns, without reference or const.
+    // What `read` returns, without reference or const. Taken from the callable's type alone:
+    // the engine is still incomplete where its members' signatures use it.
     template <class Read>
-    using Value = std::decay_t<decltype(std::declval<Engine&>().call(std::declval<Read>()))>;
+    using Value = std::decay_t<typename Reader<Read>::Value>;
 
 public:
     using Kind = typename Dialect::Kind;
