@@ -1,29 +1,70 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/diagnostic.hpp"
+#include "core/list_buffer.hpp"
 #include "core/number_conversion.hpp"
 #include "core/scanner.hpp"
+#include "core/source_position.hpp"
 #include "core/source_text.hpp"
 #include "core/token.hpp"
 
 namespace lin {
 
 // The operations every grammar rule is written with: look at `current()`, consume it,
-// demand a token, read a value, report an error, trace rule entry and exit. A format
-// supplies a Dialect (token numbering, keywords, message wording, integer recovery);
-// each module's parser class derives from Engine<its Dialect> and adds its rules.
-template <class Dialect>
+// demand a token, read a value, report an error, trace rule entry and exit, and the
+// shapes both grammars are built from (statements, braced blocks, comma lists). A format
+// supplies a Dialect (token numbering, keywords, message wording, integer recovery) and
+// the item types of the lists inside its records (`Lists`, see ListBuffers); each
+// module's parser class derives from Engine<its Dialect, its Lists> and adds its rules.
+template <class Dialect, class Lists = ListBuffers<>>
 class Engine {
+    // A grammar's `read` callable is a member function of the parser (as a pointer), called
+    // on the parser, which derives from this engine; or a lambda, called as it is.
+    template <class Read>
+    struct Reader {
+        using Value = std::invoke_result_t<Read&>;
+    };
+    template <class Type, class Parser>
+    struct Reader<Type (Parser::*)()> {
+        using Value = Type;
+        using Class = Parser;
+    };
+    template <class Type, class Parser>
+    struct Reader<Type (Parser::*)() const> {
+        using Value = Type;
+        using Class = const Parser;
+    };
+
+    template <class Read>
+    [[gnu::always_inline]] decltype(auto) call(Read read) {
+        if constexpr (std::is_member_function_pointer_v<Read>) {
+            return (static_cast<typename Reader<Read>::Class&>(*this).*read)();
+        } else {
+            return read();
+        }
+    }
+
+    // What `read` returns, without reference or const. Taken from the callable's type alone:
+    // the engine is still incomplete where its members' signatures use it.
+    template <class Read>
+    using Value = std::decay_t<typename Reader<Read>::Value>;
+
 public:
     using Kind = typename Dialect::Kind;
+    // The unit of a statement that has none.
+    static constexpr int no_unit = std::numeric_limits<int>::min();
 
     // Reads the named file when `content` is empty (std::runtime_error when it cannot).
     Engine(std::string filename, std::string content)
@@ -63,6 +104,24 @@ public:
             report_expected(what);
         }
     }
+
+    // The same for a keyword or a punctuation mark, named in the message by its own text.
+    [[gnu::always_inline]] void expect(int kind) {
+        if (at(kind)) {
+            advance();
+        } else {
+            report_expected(kind);
+        }
+    }
+
+    // The text of a keyword or a punctuation kind (empty for any other kind).
+    static constexpr std::string_view spelling(int kind) {
+        if (kind >= Kind::FirstKeyword) return Dialect::keywords[static_cast<std::size_t>(kind - Kind::FirstKeyword)];
+        return Kind::punctuation_text(kind);
+    }
+
+    // Where the current token stands: the position of a record that begins here.
+    [[gnu::always_inline]] SourcePosition here() const { return {current_->line, current_->column}; }
 
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
@@ -129,18 +188,92 @@ public:
     };
 
 protected:
-    // The top rule starts with this: a parse reports only its own findings.
-    void begin_parse() { diagnostics_.clear(); }
-
-    // ...and ends with this: the scanner's findings go after the grammar's.
-    void end_parse() {
-        const auto& found = scanner_.diagnostics();
-        diagnostics_.insert(diagnostics_.end(), found.begin(), found.end());
+    // One parse: runs the top rule on fresh diagnostics, then adds the scanner's findings
+    // after the grammar's. They are added also when a conversion failure ends the parse,
+    // so the caller sees the whole story of the text read so far; the failure goes on.
+    template <class TopRule>
+    auto run_parse(TopRule top_rule) {
+        diagnostics_.clear();
+        try {
+            auto result = call(top_rule);
+            append_scanner_diagnostics();
+            return result;
+        } catch (...) {
+            append_scanner_diagnostics();
+            throw;
+        }
     }
 
     const std::string& filename() const { return filename_; }
 
+    // The shapes below open no trace of their own: the rule that uses them traces. `read`
+    // reads one value; it is a member function of the parser (as a pointer) or a lambda.
+
+    // keyword = value [unit] ;   The unit is only checked, never converted.
+    template <class Read>
+    [[gnu::always_inline]] auto statement(int keyword, Read read, int unit = no_unit) {
+        expect(keyword);
+        expect(Kind::Equals);
+        auto value = call(read);
+        if (unit != no_unit) expect(unit);
+        expect(Kind::Semicolon);
+        return value;
+    }
+
+    // The same statement, taken only when the current token is its keyword.
+    template <class Read>
+    [[gnu::always_inline]] auto optional_statement(int keyword, Read read, int unit = no_unit)
+        -> std::optional<Value<Read>> {
+        if (!at(keyword)) return std::nullopt;
+        return statement(keyword, read, unit);
+    }
+
+    // { item ... }   The items follow one another as long as `continues` (called like
+    // `read`) holds for the token after the last one.
+    template <class Continues, class Read>
+    [[gnu::always_inline]] auto braced(Continues continues, Read read) {
+        auto items = lists_.template start<Value<Read>>();
+        expect(Kind::LeftBrace);
+        while (call(continues)) items.push_back(call(read));
+        expect(Kind::RightBrace);
+        return items.finish();
+    }
+
+    // keyword { item ... }
+    template <class Continues, class Read>
+    [[gnu::always_inline]] auto section(int keyword, Continues continues, Read read) {
+        expect(keyword);
+        return braced(continues, read);
+    }
+
+    // value [ , value ]...   always at least one value.
+    template <class Read>
+    [[gnu::always_inline]] auto comma_separated(Read read) {
+        auto values = lists_.template start<Value<Read>>();
+        values.push_back(call(read));
+        while (accept(Kind::Comma)) values.push_back(call(read));
+        return values.finish();
+    }
+
+    // [ , value ]...
+    template <class Read>
+    [[gnu::always_inline]] auto after_commas(Read read) {
+        auto values = lists_.template start<Value<Read>>();
+        while (accept(Kind::Comma)) values.push_back(call(read));
+        return values.finish();
+    }
+
+    // The condition of `braced` for items that start with a token of one kind.
+    [[gnu::always_inline]] auto while_at(int kind) const {
+        return [this, kind] { return at(kind); };
+    }
+
 private:
+    [[gnu::noinline]] void append_scanner_diagnostics() {
+        const auto& found = scanner_.diagnostics();
+        diagnostics_.insert(diagnostics_.end(), found.begin(), found.end());
+    }
+
     // Kept out of line: rules trace on every entry and exit, and tracing is mostly off.
     [[gnu::noinline]] void write_trace_line(std::string_view message) {
         std::string line(static_cast<std::size_t>(trace_depth_) * 2, ' ');
@@ -155,6 +288,8 @@ private:
     [[gnu::cold, gnu::noinline]] void report_expected(std::string_view what) {
         error(Dialect::expected_message(what, current_->text));
     }
+
+    [[gnu::cold, gnu::noinline]] void report_expected(int kind) { report_expected(spelling(kind)); }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
         error(Dialect::reader_message("integer", current_->text));
@@ -195,6 +330,7 @@ private:
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;
     std::int32_t trace_depth_ = 0;
+    Lists lists_;  // the lists inside records are gathered here
 };
 
 }  // namespace lin

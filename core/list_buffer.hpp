@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,13 +46,29 @@ private:
     std::vector<T> items_;
 };
 
-// One buffer per item type.
+// A list that grows by itself, with the interface of ListBuffer's lists: for the long
+// lists made once per file, where a buffer would only add a copy of every item.
+template <class T>
+class GrowingList {
+public:
+    void push_back(T&& item) { items_.push_back(std::move(item)); }
+    std::vector<T> finish() { return std::move(items_); }
+
+private:
+    std::vector<T> items_;
+};
+
+// One buffer per item type named; lists of any other type grow by themselves.
 template <class... Items>
 class ListBuffers {
 public:
     template <class T>
-    typename ListBuffer<T>::List start() {
-        return typename ListBuffer<T>::List(std::get<ListBuffer<T>>(buffers_));
+    auto start() {
+        if constexpr ((std::is_same_v<T, Items> || ...)) {
+            return typename ListBuffer<T>::List(std::get<ListBuffer<T>>(buffers_));
+        } else {
+            return GrowingList<T>();
+        }
     }
 
 private:

@@ -31,6 +31,17 @@ struct TokenKind {
     static constexpr int EndOfFile = Plus + 2;
     static constexpr int Invalid = Plus + 3;
     static constexpr int FirstKeyword = Plus + 4;
+
+    // The text of a punctuation kind, by which messages name it; empty for the kinds that
+    // have no text of their own (names, literals, the end, invalid bytes) and for keywords.
+    static constexpr std::string_view punctuation_text(int kind) {
+        constexpr std::string_view texts[] = {":", ";", ",", "{", "}", "(", ")", "[", "]", "="};
+        if (kind >= Colon && kind <= Equals) return texts[kind - Colon];
+        if (kind == Percent) return "%";
+        if (kind == Plus) return "+";
+        if (kind == Minus) return "-";
+        return {};
+    }
 };
 
 // A token that owns its text.

@@ -35,7 +35,9 @@ public:
         out_ += buffer;
     }
     void add(const SourcePosition& at, const char* record) {
-        if (extent_ != nullptr) check_position(*extent_, at.line, at.column, "record", record);
+        // 0:0 is a record the text never gave, such as a signal's initial value left out.
+        const bool given = at.line != 0 || at.column != 0;
+        if (extent_ != nullptr && given) check_position(*extent_, at.line, at.column, "record", record);
         out_ += '@' + std::to_string(at.line) + ':' + std::to_string(at.column) + ';';
     }
     void mark(char c) { out_ += c; }

@@ -29,21 +29,24 @@ install_clang() {
     $sudo apt-get install -y -q clang "libclang-rt-${version}-dev"
 }
 
-# The sources of one format's grammar, without the Python bindings and record texts.
+# The sources of one format's grammar, without the module definition (it needs Python).
 grammar_sources() {
-    ls "$1"/*.cpp | grep -v -e module.cpp -e bindings -e python -e repr
+    ls "$1"/*.cpp | grep -v module.cpp
 }
 
 build_targets() {
     install_clang
     mkdir -p "$out"
-    local format
+    local format pid pids=() failed=0
     for format in ldf ncf; do
         $cxx -g -O2 -Wall -Wextra \
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
             "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_fuzzer" &
+        pids+=($!)
     done
-    wait
+    # A bare `wait` would report success whatever the compilers said.
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    return $failed
 }
 
 # Seeds: the test fixtures, the examples and the shared real-file corpus when present.

@@ -5,19 +5,16 @@ namespace lin::ldf {
 // signal_encoding_type_def: Signal_encoding_types { signal_encoding_entry ... }
 std::vector<LdfSignalEncodingType> LdfParser::signal_encoding_type_def() {
     const RuleTrace rule(*this, "signal_encoding_type_def");
-    return section(kw::Signal_encoding_types, "Signal_encoding_types", &LdfParser::signal_encoding_entry);
+    return section(kw::Signal_encoding_types, while_at(Kind::Identifier), &LdfParser::signal_encoding_entry);
 }
 
 // signal_encoding_entry: name { signal_encoding_value ... }
 LdfSignalEncodingType LdfParser::signal_encoding_entry() {
     const RuleTrace rule(*this, "signal_encoding_entry");
     LdfSignalEncodingType encoding;
+    encoding.position = here();
     encoding.name = read_identifier();
-    expect(Kind::LeftBrace, "{");
-    auto values = lists_.start<LdfSignalEncodingValue>();
-    while (at_encoding_value()) values.push_back(signal_encoding_value());
-    encoding.values = values.finish();
-    expect(Kind::RightBrace, "}");
+    encoding.values = braced(&LdfParser::at_encoding_value, &LdfParser::signal_encoding_value);
     return encoding;
 }
 
@@ -26,24 +23,25 @@ LdfSignalEncodingType LdfParser::signal_encoding_entry() {
 LdfSignalEncodingValue LdfParser::signal_encoding_value() {
     const RuleTrace rule(*this, "signal_encoding_value");
     LdfSignalEncodingValue value;
+    value.position = here();
     switch (current().kind) {
         case kw::logical_value:
             value.value_type = "logical";
             advance();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             value.signal_value = read_integer();
             if (accept(Kind::Comma)) value.text = read_string();
             break;
         case kw::physical_value:
             value.value_type = "range";
             advance();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             value.min_value = read_integer();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             value.max_value = read_integer();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             value.scale = read_number();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             value.offset = read_number();
             if (accept(Kind::Comma)) value.text = read_string();
             break;
@@ -56,24 +54,25 @@ LdfSignalEncodingValue LdfParser::signal_encoding_value() {
             advance();
             break;
     }
-    expect(Kind::Semicolon, ";");
+    expect(Kind::Semicolon);
     return value;
 }
 
 // signal_representation_def: Signal_representation { signal_representation_entry ... }
 std::vector<LdfSignalRepresentation> LdfParser::signal_representation_def() {
     const RuleTrace rule(*this, "signal_representation_def");
-    return section(kw::Signal_representation, "Signal_representation", &LdfParser::signal_representation_entry);
+    return section(kw::Signal_representation, while_at(Kind::Identifier), &LdfParser::signal_representation_entry);
 }
 
 // signal_representation_entry: encoding : signal [ , signal ]... ;
 LdfSignalRepresentation LdfParser::signal_representation_entry() {
     const RuleTrace rule(*this, "signal_representation_entry");
     LdfSignalRepresentation representation;
+    representation.position = here();
     representation.encoding_name = read_identifier();
-    expect(Kind::Colon, ":");
-    representation.signal_names = name_list();
-    expect(Kind::Semicolon, ";");
+    expect(Kind::Colon);
+    representation.signal_names = comma_separated(&LdfParser::read_identifier);
+    expect(Kind::Semicolon);
     return representation;
 }
 

@@ -7,31 +7,32 @@ namespace lin::ldf {
 LdfNodeDefinition LdfParser::node_def() {
     const RuleTrace rule(*this, "node_def");
     LdfNodeDefinition nodes;
-    expect(kw::Nodes, "Nodes");
-    expect(Kind::LeftBrace, "{");
-    expect(kw::Master, "Master");
-    expect(Kind::Colon, ":");
+    nodes.position = here();
+    expect(kw::Nodes);
+    expect(Kind::LeftBrace);
+    expect(kw::Master);
+    expect(Kind::Colon);
     nodes.master = read_identifier();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     nodes.time_base = read_number();
-    expect(kw::ms, "ms");
-    expect(Kind::Comma, ",");
+    expect(kw::ms);
+    expect(Kind::Comma);
     nodes.jitter = read_number();
-    expect(kw::ms, "ms");
+    expect(kw::ms);
     if (accept(Kind::Comma)) {
         // Once the comma is there, both values belong to the line.
         nodes.bit_length = read_number();
-        expect(kw::bits, "bits");
-        expect(Kind::Comma, ",");
+        expect(kw::bits);
+        expect(Kind::Comma);
         nodes.tolerant = read_number();
-        expect(Kind::Percent, "%");
+        expect(Kind::Percent);
     }
-    expect(Kind::Semicolon, ";");
-    expect(kw::Slaves, "Slaves");
-    expect(Kind::Colon, ":");
-    nodes.slaves = name_list();
-    expect(Kind::Semicolon, ";");
-    expect(Kind::RightBrace, "}");
+    expect(Kind::Semicolon);
+    expect(kw::Slaves);
+    expect(Kind::Colon);
+    nodes.slaves = comma_separated(&LdfParser::read_identifier);
+    expect(Kind::Semicolon);
+    expect(Kind::RightBrace);
     return nodes;
 }
 
@@ -39,12 +40,8 @@ LdfNodeDefinition LdfParser::node_def() {
 LdfNodeComposition LdfParser::node_composition_def() {
     const RuleTrace rule(*this, "node_composition_def");
     LdfNodeComposition composition;
-    expect(kw::composite, "composite");
-    expect(Kind::LeftBrace, "{");
-    auto configurations = lists_.start<LdfConfiguration>();
-    while (at(kw::configuration)) configurations.push_back(configuration());
-    composition.configurations = configurations.finish();
-    expect(Kind::RightBrace, "}");
+    composition.position = here();
+    composition.configurations = section(kw::composite, while_at(kw::configuration), &LdfParser::configuration);
     return composition;
 }
 
@@ -52,9 +49,10 @@ LdfNodeComposition LdfParser::node_composition_def() {
 LdfConfiguration LdfParser::configuration() {
     const RuleTrace rule(*this, "configuration");
     LdfConfiguration config;
-    expect(kw::configuration, "configuration");
+    expect(kw::configuration);
+    config.position = here();
     config.name = read_identifier();
-    config.items = braced_items(&LdfParser::configuration_item);
+    config.items = braced(while_at(Kind::Identifier), &LdfParser::configuration_item);
     return config;
 }
 
@@ -62,10 +60,11 @@ LdfConfiguration LdfParser::configuration() {
 LdfConfigurationItem LdfParser::configuration_item() {
     const RuleTrace rule(*this, "configuration_item");
     LdfConfigurationItem item;
+    item.position = here();
     item.composite_node = read_identifier();
-    expect(Kind::LeftBrace, "{");
-    item.logical_nodes = name_list();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::LeftBrace);
+    item.logical_nodes = comma_separated(&LdfParser::read_identifier);
+    expect(Kind::RightBrace);
     return item;
 }
 

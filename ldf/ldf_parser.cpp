@@ -2,20 +2,14 @@
 
 namespace lin::ldf {
 
-LdfFile LdfParser::parse() {
-    begin_parse();
-    LdfFile file = lin_description_file();
-    end_parse();
-    return file;
-}
-
 // lin_description_file: LIN_description_file ; header statements, then every section in its fixed place
 LdfFile LdfParser::lin_description_file() {
     const RuleTrace rule(*this, "lin_description_file");
     LdfFile file;
     file.filename = filename();
-    expect(kw::LIN_description_file, "LIN_description_file");
-    expect(Kind::Semicolon, ";");
+    file.position = here();
+    expect(kw::LIN_description_file);
+    expect(Kind::Semicolon);
     file.protocol_version = lin_protocol_version_def();
     file.language_version = lin_language_version_def();
     if (at(kw::LDF_file_revision)) file.file_revision = lin_file_revision_def();
@@ -41,77 +35,39 @@ LdfFile LdfParser::lin_description_file() {
 // lin_protocol_version_def: LIN_protocol_version = string ;
 std::string LdfParser::lin_protocol_version_def() {
     const RuleTrace rule(*this, "lin_protocol_version_def");
-    return string_statement(kw::LIN_protocol_version, "LIN_protocol_version");
+    return statement(kw::LIN_protocol_version, &LdfParser::read_string);
 }
 
 // lin_language_version_def: LIN_language_version = string ;
 std::string LdfParser::lin_language_version_def() {
     const RuleTrace rule(*this, "lin_language_version_def");
-    return string_statement(kw::LIN_language_version, "LIN_language_version");
+    return statement(kw::LIN_language_version, &LdfParser::read_string);
 }
 
 // lin_file_revision_def: LDF_file_revision = string ;
 std::string LdfParser::lin_file_revision_def() {
     const RuleTrace rule(*this, "lin_file_revision_def");
-    return string_statement(kw::LDF_file_revision, "LDF_file_revision");
+    return statement(kw::LDF_file_revision, &LdfParser::read_string);
 }
 
 // lin_speed_def: LIN_speed = number kbps ;
 double LdfParser::lin_speed_def() {
     const RuleTrace rule(*this, "lin_speed_def");
-    expect(kw::LIN_speed, "LIN_speed");
-    return number_with_unit(kw::kbps, "kbps");
+    return statement(kw::LIN_speed, &LdfParser::read_number, kw::kbps);
 }
 
 // channel_name_def: Channel_name = identifier ;
 std::string LdfParser::channel_name_def() {
     const RuleTrace rule(*this, "channel_name_def");
-    expect(kw::Channel_name, "Channel_name");
-    expect(Kind::Equals, "=");
-    std::string name = read_identifier();
-    expect(Kind::Semicolon, ";");
-    return name;
-}
-
-// keyword = string ;
-std::string LdfParser::string_statement(int keyword, std::string_view what) {
-    expect(keyword, what);
-    expect(Kind::Equals, "=");
-    std::string value = read_string();
-    expect(Kind::Semicolon, ";");
-    return value;
-}
-
-// = number unit ;   (after the statement's keyword; the unit is only checked, never converted)
-double LdfParser::number_with_unit(int unit, std::string_view unit_text) {
-    expect(Kind::Equals, "=");
-    const double value = read_number();
-    expect(unit, unit_text);
-    expect(Kind::Semicolon, ";");
-    return value;
-}
-
-// name [ , name ]...
-std::vector<std::string> LdfParser::name_list() {
-    auto names = lists_.start<std::string>();
-    names.push_back(read_identifier());
-    while (accept(Kind::Comma)) names.push_back(read_identifier());
-    return names.finish();
-}
-
-// [ , name ]...   A keyword after a comma is reported and still taken as the name.
-std::vector<std::string> LdfParser::further_names() {
-    auto names = lists_.start<std::string>();
-    while (accept(Kind::Comma)) names.push_back(read_identifier());
-    return names.finish();
+    return statement(kw::Channel_name, &LdfParser::read_identifier);
 }
 
 // name , offset ;
 std::pair<std::string, std::int32_t> LdfParser::name_and_offset() {
     std::string name = read_identifier();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     const std::int32_t offset = read_integer();
-    expect(Kind::Semicolon, ";");
+    expect(Kind::Semicolon);
     return {std::move(name), offset};
 }
 
@@ -120,7 +76,7 @@ std::vector<std::int32_t> LdfParser::integer_series(std::size_t count) {
     std::vector<std::int32_t> values;
     values.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i != 0) expect(Kind::Comma, ",");
+        if (i != 0) expect(Kind::Comma);
         values.push_back(read_integer());
     }
     return values;

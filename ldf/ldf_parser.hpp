@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,15 +13,21 @@
 
 namespace lin::ldf {
 
+// The lists inside records are gathered in buffers (see ListBuffer). A section's list
+// is long and made once, so it has no buffer and grows by itself.
+using LdfLists = ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfConfigurationItem, LdfSignalGroupItem,
+                             LdfFrameSignal, LdfDiagnosticFrameSignal, LdfConfigurableFrame, LdfScheduleTableCommand,
+                             LdfSignalEncodingValue>;
+
 // Recursive-descent reader of one LIN description file. Each grammar rule is one
 // member function named after its trace name; the rules of a section live in that
 // section's source file. Syntax errors become diagnostics and the parse runs on.
-class LdfParser : public Engine<LdfDialect> {
+class LdfParser : public Engine<LdfDialect, LdfLists> {
 public:
     using Engine::Engine;
 
     // Reads the file from the current token on (a second call continues at the end).
-    LdfFile parse();
+    LdfFile parse() { return run_parse(&LdfParser::lin_description_file); }
 
 private:
     // Top rule and header statements (ldf_parser.cpp)
@@ -84,38 +89,8 @@ private:
     LdfSignalRepresentation signal_representation_entry();
 
     // Shapes shared by several rules (ldf_parser.cpp)
-    std::string string_statement(int keyword, std::string_view what);
-    double number_with_unit(int unit, std::string_view unit_text);
-    std::vector<std::string> name_list();
-    std::vector<std::string> further_names();
     std::pair<std::string, std::int32_t> name_and_offset();
     std::vector<std::int32_t> integer_series(std::size_t count);
-
-    // { item ... } into `items`: the items follow one another as long as each starts with a name.
-    template <class List, class Item>
-    void read_braced(List& items, Item (LdfParser::*item)()) {
-        expect(Kind::LeftBrace, "{");
-        while (at(Kind::Identifier)) items.push_back((this->*item)());
-        expect(Kind::RightBrace, "}");
-    }
-
-    // { item ... } inside a record.
-    template <class Item>
-    std::vector<Item> braced_items(Item (LdfParser::*item)()) {
-        auto items = lists_.start<Item>();
-        read_braced(items, item);
-        return items.finish();
-    }
-
-    // keyword { item ... }: a section of the file. Its list is long and made once, so it
-    // grows by itself instead of going through a list buffer.
-    template <class Item>
-    std::vector<Item> section(int keyword, std::string_view what, Item (LdfParser::*item)()) {
-        expect(keyword, what);
-        std::vector<Item> items;
-        read_braced(items, item);
-        return items;
-    }
 
     // A slot of a schedule table starts with a frame name or one of the command
     // keywords, which have consecutive ids.
@@ -126,12 +101,6 @@ private:
     bool at_encoding_value() const {
         return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;
     }
-
-    // The lists inside records are gathered here (see ListBuffer).
-    ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfConfigurationItem, LdfSignalGroupItem,
-                LdfFrameSignal, LdfDiagnosticFrameSignal, LdfConfigurableFrame, LdfScheduleTableCommand,
-                LdfSignalEncodingValue>
-        lists_;
 };
 
 }  // namespace lin::ldf

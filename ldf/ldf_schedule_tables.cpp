@@ -5,19 +5,16 @@ namespace lin::ldf {
 // schedule_table_def: Schedule_tables { schedule_table_entry ... }
 std::vector<LdfScheduleTable> LdfParser::schedule_table_def() {
     const RuleTrace rule(*this, "schedule_table_def");
-    return section(kw::Schedule_tables, "Schedule_tables", &LdfParser::schedule_table_entry);
+    return section(kw::Schedule_tables, while_at(Kind::Identifier), &LdfParser::schedule_table_entry);
 }
 
 // schedule_table_entry: name { schedule_table_command ... }
 LdfScheduleTable LdfParser::schedule_table_entry() {
     const RuleTrace rule(*this, "schedule_table_entry");
     LdfScheduleTable table;
+    table.position = here();
     table.name = read_identifier();
-    expect(Kind::LeftBrace, "{");
-    auto commands = lists_.start<LdfScheduleTableCommand>();
-    while (at_slot_start()) commands.push_back(schedule_table_command());
-    table.commands = commands.finish();
-    expect(Kind::RightBrace, "}");
+    table.commands = braced(&LdfParser::at_slot_start, &LdfParser::schedule_table_command);
     return table;
 }
 
@@ -25,10 +22,10 @@ LdfScheduleTable LdfParser::schedule_table_entry() {
 LdfScheduleTableCommand LdfParser::schedule_table_command() {
     const RuleTrace rule(*this, "schedule_table_command");
     LdfScheduleTableCommand slot = command();
-    expect(kw::delay, "delay");
+    expect(kw::delay);
     slot.frame_time = read_number();
-    expect(kw::ms, "ms");
-    expect(Kind::Semicolon, ";");
+    expect(kw::ms);
+    expect(Kind::Semicolon);
     return slot;
 }
 
@@ -39,6 +36,7 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
 LdfScheduleTableCommand LdfParser::command() {
     const RuleTrace rule(*this, "command");
     LdfScheduleTableCommand slot;
+    slot.position = here();
     if (at(Kind::Identifier)) {
         slot.type = "Frame";
         slot.frame_name = read_identifier();
@@ -49,12 +47,12 @@ LdfScheduleTableCommand LdfParser::command() {
     switch (keyword) {
         case kw::AssignNAD:
         case kw::SaveConfiguration:
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             slot.node_name = read_identifier();
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         case kw::ConditionalChangeNAD: {
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             const auto values = integer_series(6);
             slot.nad = values[0];
             slot.id = values[1];
@@ -62,25 +60,25 @@ LdfScheduleTableCommand LdfParser::command() {
             slot.mask = values[3];
             slot.inv = values[4];
             slot.new_nad = values[5];
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         }
         case kw::DataDump:
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             slot.node_name = read_identifier();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             slot.data = integer_series(5);
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         case kw::FreeFormat:
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             slot.data = integer_series(8);
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         case kw::AssignFrameIdRange:
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             slot.node_name = read_identifier();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             slot.frame_index = read_integer();
             if (accept(Kind::Comma)) {
                 const auto pids = integer_series(4);
@@ -89,14 +87,14 @@ LdfScheduleTableCommand LdfParser::command() {
                 slot.pid3 = pids[2];
                 slot.pid4 = pids[3];
             }
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         case kw::AssignFrameId:
-            expect(Kind::LeftBrace, "{");
+            expect(Kind::LeftBrace);
             slot.node_name = read_identifier();
-            expect(Kind::Comma, ",");
+            expect(Kind::Comma);
             slot.frame_name = read_identifier();
-            expect(Kind::RightBrace, "}");
+            expect(Kind::RightBrace);
             break;
         default:  // MasterReq and SlaveResp take no arguments
             break;

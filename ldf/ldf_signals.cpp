@@ -5,22 +5,24 @@ namespace lin::ldf {
 // signal_def: Signals { signal_item ... }
 std::vector<LdfSignal> LdfParser::signal_def() {
     const RuleTrace rule(*this, "signal_def");
-    return section(kw::Signals, "Signals", &LdfParser::signal_item);
+    return section(kw::Signals, while_at(Kind::Identifier), &LdfParser::signal_item);
 }
 
 // signal_item: name : size , init_value , publisher [ , subscriber ]... ;
 LdfSignal LdfParser::signal_item() {
     const RuleTrace rule(*this, "signal_item");
     LdfSignal signal;
+    signal.position = here();
     signal.name = read_identifier();
-    expect(Kind::Colon, ":");
+    expect(Kind::Colon);
     signal.size = read_integer();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     signal.init_value = init_value();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     signal.published_by = read_identifier();
-    signal.subscribed_by = further_names();
-    expect(Kind::Semicolon, ";");
+    // A keyword after a comma is reported and still taken as the name.
+    signal.subscribed_by = after_commas(&LdfParser::read_identifier);
+    expect(Kind::Semicolon);
     return signal;
 }
 
@@ -28,6 +30,7 @@ LdfSignal LdfParser::signal_item() {
 LdfInitValue LdfParser::init_value() {
     const RuleTrace rule(*this, "init_value");
     LdfInitValue value;
+    value.position = here();
     if (at(Kind::LeftBrace)) {
         init_value_array(value);
     } else {
@@ -41,12 +44,9 @@ void LdfParser::init_value_array(LdfInitValue& value) {
     const RuleTrace rule(*this, "init_value_array");
     value.is_array = true;
     value.scalar = 0;
-    expect(Kind::LeftBrace, "{");
-    auto values = lists_.start<std::int32_t>();
-    values.push_back(read_integer());
-    while (accept(Kind::Comma)) values.push_back(read_integer());
-    value.array_values = values.finish();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::LeftBrace);
+    value.array_values = comma_separated(&LdfParser::read_integer);
+    expect(Kind::RightBrace);
 }
 
 // init_value_scalar: integer
@@ -59,44 +59,47 @@ void LdfParser::init_value_scalar(LdfInitValue& value) {
 // diagnostic_signal_def: Diagnostic_signals { diagnostic_item ... }
 std::vector<LdfDiagnosticSignal> LdfParser::diagnostic_signal_def() {
     const RuleTrace rule(*this, "diagnostic_signal_def");
-    return section(kw::Diagnostic_signals, "Diagnostic_signals", &LdfParser::diagnostic_item);
+    return section(kw::Diagnostic_signals, while_at(Kind::Identifier), &LdfParser::diagnostic_item);
 }
 
 // diagnostic_item: name : size , init_value ;
 LdfDiagnosticSignal LdfParser::diagnostic_item() {
     const RuleTrace rule(*this, "diagnostic_item");
     LdfDiagnosticSignal signal;
+    signal.position = here();
     signal.name = read_identifier();
-    expect(Kind::Colon, ":");
+    expect(Kind::Colon);
     signal.size = read_integer();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     signal.init_value = init_value();
-    expect(Kind::Semicolon, ";");
+    expect(Kind::Semicolon);
     return signal;
 }
 
 // signal_groups_def: Signal_groups { signal_group ... }
 std::vector<LdfSignalGroup> LdfParser::signal_groups_def() {
     const RuleTrace rule(*this, "signal_groups_def");
-    return section(kw::Signal_groups, "Signal_groups", &LdfParser::signal_group);
+    return section(kw::Signal_groups, while_at(Kind::Identifier), &LdfParser::signal_group);
 }
 
 // signal_group: name : group_size { signal_group_item ... }
 LdfSignalGroup LdfParser::signal_group() {
     const RuleTrace rule(*this, "signal_group");
     LdfSignalGroup group;
+    group.position = here();
     group.name = read_identifier();
-    expect(Kind::Colon, ":");
+    expect(Kind::Colon);
     group.group_size = read_integer();
-    group.items = braced_items(&LdfParser::signal_group_item);
+    group.items = braced(while_at(Kind::Identifier), &LdfParser::signal_group_item);
     return group;
 }
 
 // signal_group_item: signal_name , group_offset ;
 LdfSignalGroupItem LdfParser::signal_group_item() {
     const RuleTrace rule(*this, "signal_group_item");
+    const SourcePosition position = here();
     auto [name, offset] = name_and_offset();
-    return {std::move(name), offset};
+    return {std::move(name), offset, position};
 }
 
 }  // namespace lin::ldf

@@ -6,43 +6,39 @@ namespace lin::ncf {
 NcfDiagnosticDef NcfParser::diagnostic_definition() {
     const RuleTrace rule(*this, "diagnostic_definition");
     NcfDiagnosticDef diagnostic;
+    diagnostic.position = here();
     expect(kw::diagnostic);
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     expect(kw::NAD);
-    expect(Kind::Equals, "=");
+    expect(Kind::Equals);
     diagnostic.nad_lhs = read_integer();
     if (accept(kw::to)) {
         diagnostic.nad_rhs = read_integer();
     } else {
         diagnostic.nad_list = after_commas(&NcfParser::read_integer);
     }
-    expect(Kind::Semicolon, ";");
+    expect(Kind::Semicolon);
     // The optional statements may each be left out, but only in this order.
     diagnostic.diagnostic_class = optional_statement(kw::diagnostic_class, &NcfParser::read_integer);
-    diagnostic.p2_min = optional_statement(kw::P2_min, &NcfParser::read_number, Unit::milliseconds);
-    diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, Unit::milliseconds);
-    diagnostic.n_as_timeout = optional_statement(kw::N_As_timeout, &NcfParser::read_number, Unit::milliseconds);
-    diagnostic.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &NcfParser::read_number, Unit::milliseconds);
+    diagnostic.p2_min = optional_statement(kw::P2_min, &NcfParser::read_number, kw::ms);
+    diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, kw::ms);
+    diagnostic.n_as_timeout = optional_statement(kw::N_As_timeout, &NcfParser::read_number, kw::ms);
+    diagnostic.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &NcfParser::read_number, kw::ms);
     if (accept(kw::support_sid)) {
-        expect(Kind::LeftBrace, "{");
+        expect(Kind::LeftBrace);
         diagnostic.support_sids = comma_separated(&NcfParser::read_integer);
-        expect(Kind::RightBrace, "}");
-        expect(Kind::Semicolon, ";");
+        expect(Kind::RightBrace);
+        expect(Kind::Semicolon);
     }
     diagnostic.max_message_length = optional_statement(kw::max_message_length, &NcfParser::read_integer);
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return diagnostic;
 }
 
 // frames { single_frame* }
 std::vector<NcfSingleFrame> NcfParser::frame_definition() {
     const RuleTrace rule(*this, "frame_definition");
-    auto frames = lists_.start<NcfSingleFrame>();
-    expect(kw::frames);
-    expect(Kind::LeftBrace, "{");
-    while (at(kw::publish) || at(kw::subscribe)) frames.push_back(single_frame());
-    expect(Kind::RightBrace, "}");
-    return frames.finish();
+    return section(kw::frames, &NcfParser::at_frame_start, &NcfParser::single_frame);
 }
 
 // publish|subscribe name { frame_properties [signal_definition] }
@@ -51,11 +47,12 @@ NcfSingleFrame NcfParser::single_frame() {
     NcfSingleFrame frame;
     frame.kind = at(kw::publish) ? "publish" : "subscribe";
     advance();
+    frame.position = here();
     frame.name = take_text();
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     frame.properties = frame_properties();
     if (at(kw::signals)) frame.signals = signal_definition();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return frame;
 }
 
@@ -63,9 +60,10 @@ NcfSingleFrame NcfParser::single_frame() {
 NcfFrameProperties NcfParser::frame_properties() {
     const RuleTrace rule(*this, "frame_properties");
     NcfFrameProperties properties;
+    properties.position = here();
     properties.length = statement(kw::length, &NcfParser::read_integer);
-    properties.min_period = optional_statement(kw::min_period, &NcfParser::read_integer, Unit::milliseconds);
-    properties.max_period = optional_statement(kw::max_period, &NcfParser::read_integer, Unit::milliseconds);
+    properties.min_period = optional_statement(kw::min_period, &NcfParser::read_integer, kw::ms);
+    properties.max_period = optional_statement(kw::max_period, &NcfParser::read_integer, kw::ms);
     properties.event_triggered_frame = optional_statement(kw::event_triggered_frame, &NcfParser::take_text);
     return properties;
 }
@@ -73,22 +71,18 @@ NcfFrameProperties NcfParser::frame_properties() {
 // signals { signal_entry* }
 std::vector<NcfSignalDef> NcfParser::signal_definition() {
     const RuleTrace rule(*this, "signal_definition");
-    auto signals = lists_.start<NcfSignalDef>();
-    expect(kw::signals);
-    expect(Kind::LeftBrace, "{");
-    while (at(Kind::Identifier)) signals.push_back(signal_entry());
-    expect(Kind::RightBrace, "}");
-    return signals.finish();
+    return section(kw::signals, while_at(Kind::Identifier), &NcfParser::signal_entry);
 }
 
 // name { signal_properties }
 NcfSignalDef NcfParser::signal_entry() {
     const RuleTrace rule(*this, "signal_entry");
     NcfSignalDef signal;
+    signal.position = here();
     signal.name = take_text();
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     signal.properties = signal_properties();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return signal;
 }
 
@@ -96,6 +90,7 @@ NcfSignalDef NcfParser::signal_entry() {
 NcfSignalProperties NcfParser::signal_properties() {
     const RuleTrace rule(*this, "signal_properties");
     NcfSignalProperties properties;
+    properties.position = here();
     bool has_init_value = false;
     bool has_size = false;
     bool has_offset = false;
@@ -114,7 +109,7 @@ NcfSignalProperties NcfParser::signal_properties() {
         } else {
             if (at(Kind::Identifier)) {
                 properties.encoding_name = take_text();
-                expect(Kind::Semicolon, ";");
+                expect(Kind::Semicolon);
             }
             break;
         }
@@ -124,10 +119,11 @@ NcfSignalProperties NcfParser::signal_properties() {
 
 NcfInitValue NcfParser::initial_value() {
     NcfInitValue value;
+    value.position = here();
     if (at(Kind::LeftBrace)) {
-        expect(Kind::LeftBrace, "{");
+        expect(Kind::LeftBrace);
         value.array_values = comma_separated(&NcfParser::read_integer);
-        expect(Kind::RightBrace, "}");
+        expect(Kind::RightBrace);
         value.is_array = true;
     } else {
         value.scalar = read_integer();

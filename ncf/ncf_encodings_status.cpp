@@ -5,26 +5,16 @@ namespace lin::ncf {
 // encoding { encoding_entry* }
 std::vector<NcfEncodingEntry> NcfParser::encoding_definition() {
     const RuleTrace rule(*this, "encoding_definition");
-    auto entries = lists_.start<NcfEncodingEntry>();
-    expect(kw::encoding);
-    expect(Kind::LeftBrace, "{");
-    while (at(Kind::Identifier)) entries.push_back(encoding_entry());
-    expect(Kind::RightBrace, "}");
-    return entries.finish();
+    return section(kw::encoding, while_at(Kind::Identifier), &NcfParser::encoding_entry);
 }
 
 // name { encoding_value* }
 NcfEncodingEntry NcfParser::encoding_entry() {
     const RuleTrace rule(*this, "encoding_entry");
     NcfEncodingEntry entry;
+    entry.position = here();
     entry.name = take_text();
-    expect(Kind::LeftBrace, "{");
-    auto values = lists_.start<NcfEncodingValue>();
-    while (at(kw::logical_value) || at(kw::physical_value) || at(kw::bcd_value) || at(kw::ascii_value)) {
-        values.push_back(encoding_value());
-    }
-    entry.values = values.finish();
-    expect(Kind::RightBrace, "}");
+    entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
     return entry;
 }
 
@@ -32,34 +22,37 @@ NcfEncodingEntry NcfParser::encoding_entry() {
 NcfEncodingValue NcfParser::encoding_value() {
     const RuleTrace rule(*this, "encoding_value");
     NcfEncodingValue value;
+    value.position = here();
     if (at(kw::logical_value)) {
         value.type = "logical";
         advance();
-        expect(Kind::Comma, ",");
+        expect(Kind::Comma);
         NcfLogicalValue logical;
+        logical.position = value.position;
         logical.signal_value = read_integer();
         logical.text_info = optional_text_info();
-        expect(Kind::Semicolon, ";");
+        expect(Kind::Semicolon);
         value.logical_value = std::move(logical);
     } else if (at(kw::physical_value)) {
         value.type = "physical";
         advance();
-        expect(Kind::Comma, ",");
+        expect(Kind::Comma);
         NcfPhysicalRange range;
+        range.position = value.position;
         range.min_value = read_integer();
-        expect(Kind::Comma, ",");
+        expect(Kind::Comma);
         range.max_value = read_integer();
-        expect(Kind::Comma, ",");
+        expect(Kind::Comma);
         range.scale = read_number();
-        expect(Kind::Comma, ",");
+        expect(Kind::Comma);
         range.offset_val = read_number();
         range.text_info = optional_text_info();
-        expect(Kind::Semicolon, ";");
+        expect(Kind::Semicolon);
         value.physical_range = std::move(range);
     } else {
         value.type = at(kw::bcd_value) ? "bcd" : "ascii";
         advance();
-        expect(Kind::Semicolon, ";");
+        expect(Kind::Semicolon);
     }
     return value;
 }
@@ -74,15 +67,15 @@ std::optional<std::string> NcfParser::optional_text_info() {
 NcfStatusManagement NcfParser::status_management() {
     const RuleTrace rule(*this, "status_management");
     NcfStatusManagement status;
+    status.position = here();
     expect(kw::status_management);
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     status.response_error = statement(kw::response_error, &NcfParser::take_text);
-    if (accept(kw::fault_state_signals)) {
-        expect(Kind::Equals, "=");
-        status.fault_state_signals = comma_separated(&NcfParser::take_text);
-        expect(Kind::Semicolon, ";");
+    if (at(kw::fault_state_signals)) {
+        status.fault_state_signals =
+            statement(kw::fault_state_signals, [this] { return comma_separated(&NcfParser::take_text); });
     }
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return status;
 }
 
@@ -90,9 +83,9 @@ NcfStatusManagement NcfParser::status_management() {
 std::string NcfParser::free_text() {
     const RuleTrace rule(*this, "free_text");
     expect(kw::free_text);
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     std::string text = read_string();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return text;
 }
 

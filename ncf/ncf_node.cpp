@@ -7,15 +7,16 @@ NcfNodeDef NcfParser::node_definition() {
     const RuleTrace rule(*this, "node_definition");
     NcfNodeDef node;
     expect(kw::node);
+    node.position = here();
     node.name = take_text();
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     node.general = general_definition();
     node.diagnostic = diagnostic_definition();
     node.frames = frame_definition();
     if (at(kw::encoding)) node.encodings = encoding_definition();
     node.status = status_management();
     if (at(kw::free_text)) node.free_text = free_text();
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return node;
 }
 
@@ -23,8 +24,9 @@ NcfNodeDef NcfParser::node_definition() {
 NcfGeneralDef NcfParser::general_definition() {
     const RuleTrace rule(*this, "general_definition");
     NcfGeneralDef general;
+    general.position = here();
     expect(kw::general);
-    expect(Kind::LeftBrace, "{");
+    expect(Kind::LeftBrace);
     general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);
     general.supplier_id = statement(kw::supplier, &NcfParser::read_integer);
     general.function_id = statement(kw::function, &NcfParser::read_integer);
@@ -43,7 +45,7 @@ NcfGeneralDef NcfParser::general_definition() {
         general.temp_to = temperatures->second;
     }
     general.conformance = optional_statement(kw::conformance, &NcfParser::read_string);
-    expect(Kind::RightBrace, "}");
+    expect(Kind::RightBrace);
     return general;
 }
 
@@ -51,6 +53,7 @@ NcfGeneralDef NcfParser::general_definition() {
 NcfBitrateDefinition NcfParser::bitrate_definition() {
     const RuleTrace rule(*this, "bitrate_definition");
     NcfBitrateDefinition bitrate;
+    bitrate.position = here();
     if (at(kw::automatic)) {
         bitrate.type = "automatic";
         advance();
@@ -59,9 +62,9 @@ NcfBitrateDefinition NcfParser::bitrate_definition() {
     } else if (at(kw::select)) {
         bitrate.type = "select";
         advance();
-        expect(Kind::LeftBrace, "{");
+        expect(Kind::LeftBrace);
         bitrate.rates = comma_separated(&NcfParser::rate);
-        expect(Kind::RightBrace, "}");
+        expect(Kind::RightBrace);
     } else {
         // A fixed rate is written as the bare number, without a word of its own.
         bitrate.type = "fixed";
@@ -94,7 +97,7 @@ std::optional<bool> NcfParser::wake_up_answer() {
 
 std::pair<double, double> NcfParser::number_pair() {
     const double first = read_number();
-    expect(Kind::Comma, ",");
+    expect(Kind::Comma);
     return {first, read_number()};
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,20 +13,23 @@
 
 namespace lin::ncf {
 
+// The lists inside records are gathered in buffers (see ListBuffer).
+using NcfLists =
+    ListBuffers<std::int32_t, double, std::string, NcfSingleFrame, NcfSignalDef, NcfEncodingEntry, NcfEncodingValue>;
+
 // Recursive-descent reader of one node capability file. Each grammar rule is one
 // member function named after its trace name; the rules are defined by area in
-// ncf_file.cpp, ncf_node.cpp, ncf_diagnostic_frames.cpp and ncf_encodings_status.cpp.
-class NcfParser : public Engine<NcfDialect> {
+// ncf_parser.cpp, ncf_node.cpp, ncf_diagnostic_frames.cpp and ncf_encodings_status.cpp.
+class NcfParser : public Engine<NcfDialect, NcfLists> {
 public:
-    using Base = Engine<NcfDialect>;
-    using Base::Base;
+    using Engine::Engine;
 
     // Meant to be called once: the scanner is never rewound, so a second call goes on
     // from where the first one stopped.
-    NcfFile parse() { return ncf_file(); }
+    NcfFile parse() { return run_parse(&NcfParser::ncf_file); }
 
 private:
-    // ncf_file.cpp
+    // ncf_parser.cpp
     NcfFile ncf_file();
     std::string language_version();
 
@@ -55,12 +56,6 @@ private:
 
     // Shapes shared by several rules; they open no trace of their own.
 
-    using Base::expect;
-    // A keyword is named in messages by its own text.
-    void expect(kw::Keyword keyword) {
-        expect(keyword, NcfDialect::keywords[static_cast<std::size_t>(keyword - Kind::FirstKeyword)]);
-    }
-
     // number kbps; the number counts whether or not the unit is there.
     double rate();
     // `init_value = ` either `{ integer list }` or one integer.
@@ -72,58 +67,12 @@ private:
     // `, string` after an encoding value, when the comma is there.
     std::optional<std::string> optional_text_info();
 
-    enum class Unit { none, milliseconds };
-
-    // keyword = value [ms] ;
-    template <class Read>
-    auto statement(kw::Keyword keyword, Read read, Unit unit = Unit::none) {
-        expect(keyword);
-        expect(Kind::Equals, "=");
-        auto value = (this->*read)();
-        if (unit == Unit::milliseconds) expect(kw::ms);
-        expect(Kind::Semicolon, ";");
-        return value;
+    // A frame starts with publish or subscribe.
+    bool at_frame_start() const { return at(kw::publish) || at(kw::subscribe); }
+    // logical_value, physical_value, bcd_value and ascii_value have consecutive ids.
+    bool at_encoding_value() const {
+        return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;
     }
-
-    // The same statement, taken only when the current token is its keyword.
-    template <class Read>
-    auto optional_statement(kw::Keyword keyword, Read read, Unit unit = Unit::none)
-        -> std::optional<decltype((this->*read)())> {
-        if (!at(keyword)) return std::nullopt;
-        return statement(keyword, read, unit);
-    }
-
-    // value [, value]...: always at least one value.
-    template <class Read>
-    auto comma_separated(Read read) {
-        auto values = list_of(read);
-        values.push_back((this->*read)());
-        read_after_commas(values, read);
-        return values.finish();
-    }
-
-    // [, value]...
-    template <class Read>
-    auto after_commas(Read read) {
-        auto values = list_of(read);
-        read_after_commas(values, read);
-        return values.finish();
-    }
-
-    template <class List, class Read>
-    void read_after_commas(List& values, Read read) {
-        while (accept(Kind::Comma)) values.push_back((this->*read)());
-    }
-
-    // A list of what `read` returns.
-    template <class Read>
-    auto list_of(Read read) {
-        return lists_.start<std::decay_t<decltype((this->*read)())>>();
-    }
-
-    // The lists inside records are gathered here (see ListBuffer).
-    ListBuffers<std::int32_t, double, std::string, NcfSingleFrame, NcfSignalDef, NcfEncodingEntry, NcfEncodingValue>
-        lists_;
 };
 
 }  // namespace lin::ncf

@@ -17,13 +17,6 @@ template <class D>
 class EngineTest : public ::testing::Test {};
 TYPED_TEST_SUITE(EngineTest, Dialects, DialectNames);
 
-template <class D>
-std::vector<std::string> messages(const Engine<D>& engine) {
-    std::vector<std::string> out;
-    for (const Diagnostic& d : engine.diagnostics()) out.push_back(d.message);
-    return out;
-}
-
 // "" for no diagnostic, else the one expected message.
 std::vector<std::string> one_message(const std::string& message) {
     return message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message};
@@ -259,20 +252,43 @@ TYPED_TEST(EngineTest, ReadersAtTheEndKeepReturningTheirFallbacks) {
     EXPECT_EQ(describe<TypeParam>(engine.current(), true), "EndOfFile <EOF> @1:1");
 }
 
-// begin_parse empties the list; end_parse appends the scanner's findings after the
+// A parse starts on an empty list and ends with the scanner's findings after the
 // grammar's, again on every parse since the scanner keeps them.
 TYPED_TEST(EngineTest, ScannerDiagnosticsJoinAtTheEndOfEachParse) {
     TestEngine<TypeParam> engine("f", "\"open");
     EXPECT_TRUE(engine.diagnostics().empty());
     engine.error("before");
-    engine.begin_parse();
-    EXPECT_TRUE(engine.diagnostics().empty());
-    engine.error("grammar");
-    engine.end_parse();
+    const int result = engine.run_parse([&] {
+        EXPECT_TRUE(engine.diagnostics().empty());
+        engine.error("grammar");
+        return 7;
+    });
+    EXPECT_EQ(result, 7);
     EXPECT_EQ(messages(engine), (std::vector<std::string>{"grammar", "Unterminated string literal"}));
-    engine.begin_parse();
-    engine.end_parse();
+    engine.run_parse([] { return 0; });
     EXPECT_EQ(messages(engine), one_message("Unterminated string literal"));
+}
+
+// A conversion failure ends the parse with the same exception, and the scanner's
+// findings so far still follow the grammar's.
+TYPED_TEST(EngineTest, AFailedParseKeepsTheScannerDiagnostics) {
+    TestEngine<TypeParam> engine("f", "99999999999 \"open");
+    const std::string message = thrown_message<std::out_of_range>([&] {
+        engine.run_parse([&] {
+            engine.error("grammar");
+            return engine.read_integer();
+        });
+    });
+    EXPECT_EQ(message, "stoi argument out of range");
+    EXPECT_EQ(messages(engine), (std::vector<std::string>{"grammar", "Unterminated string literal"}));
+}
+
+TEST(LdfEngine, AFailedParseOnAnIntegerWithoutDigitsKeepsTheScannerDiagnostics) {
+    TestEngine<LdfDialect> engine("f", "abc \"open");
+    const std::string message =
+        thrown_message<std::invalid_argument>([&] { engine.run_parse([&] { return engine.read_integer(); }); });
+    EXPECT_EQ(message, "invalid stoi argument");
+    EXPECT_EQ(messages(engine), (std::vector<std::string>{"Expected integer", "Unterminated string literal"}));
 }
 
 class SourceFile : public ::testing::Test {

@@ -133,18 +133,35 @@ void expect_dialect_tokens(const std::vector<DialectTokenCase>& cases, Show show
     }
 }
 
-// Engine with the per-parse hooks of a grammar's top rule opened up for tests.
+// Engine with what only a grammar sees (the run of a parse, the shapes of rules) opened
+// up for tests. Its lists of text are gathered in a buffer, every other list grows by itself.
 template <class D>
-class TestEngine : public Engine<D> {
+class TestEngine : public Engine<D, ListBuffers<std::string>> {
+    using Base = Engine<D, ListBuffers<std::string>>;
+
 public:
-    using Engine<D>::Engine;
-    using Engine<D>::begin_parse;
-    using Engine<D>::end_parse;
-    using Engine<D>::filename;
+    using Base::Base;
+    using Base::after_commas;
+    using Base::braced;
+    using Base::comma_separated;
+    using Base::filename;
+    using Base::optional_statement;
+    using Base::run_parse;
+    using Base::section;
+    using Base::statement;
+    using Base::while_at;
 };
 
 template <class D>
-using RuleTrace = typename Engine<D>::RuleTrace;
+using RuleTrace = typename TestEngine<D>::RuleTrace;
+
+// The messages the engine has recorded, in order.
+template <class D>
+std::vector<std::string> messages(const TestEngine<D>& engine) {
+    std::vector<std::string> out;
+    for (const Diagnostic& d : engine.diagnostics()) out.push_back(d.message);
+    return out;
+}
 
 // The message of the exception of type E that `action` throws ("" when it throws none).
 template <class E, class F>

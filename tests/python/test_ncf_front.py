@@ -180,13 +180,16 @@ def test_a_second_parse_continues_at_the_end():
     ],
 )
 def test_numbers_out_of_range_end_the_parse(rest, message):
-    # The open literal after the number is scanned before the conversion fails, yet its
-    # finding is not added: the parse never reaches its end.
+    # The open literal after the number is scanned before the conversion fails, and its
+    # finding follows the grammar's although the parse never reaches its end.
     text = HEADER + f'node N {{ general {{ LIN_protocol_version = 2.2; {rest} "open'
+    open_column = len(text.splitlines()[2]) - len('"open') + 1
     parser = marvessa.NcfParser("", text)
     with pytest.raises(IndexError, match=f"^{message}$"):
         parser.parse()
-    assert [(d.line, d.column, d.message) for d in parser.get_diagnostics()] == [(3, 43, "Expected string literal")]
+    assert [(d.line, d.column, d.message) for d in parser.get_diagnostics()] == [
+        (3, 43, "Expected string literal"), (3, open_column, "Unterminated string literal"),
+    ]  # fmt: skip
 
 
 @pytest.mark.parametrize(
