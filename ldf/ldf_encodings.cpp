@@ -20,10 +20,15 @@ LdfSignalEncodingType LdfParser::signal_encoding_entry() {
 
 // signal_encoding_value: logical_value , value [ , text ] ;
 //   | physical_value , min , max , scale , offset [ , text ] ; | bcd_value ; | ascii_value ;
+// Lenient reading meets every line of the block here, and skips a kind of value it does not know.
 LdfSignalEncodingValue LdfParser::signal_encoding_value() {
     const RuleTrace rule(*this, "signal_encoding_value");
     LdfSignalEncodingValue value;
     value.position = here();
+    if (lenient() && !at_encoding_value()) {
+        if (!at(Kind::Identifier)) expected_statement("encoding value");
+        skip_unsupported_from(value.position, current().text, "unknown encoding value");
+    }
     switch (current().kind) {
         case kw::logical_value:
             value.value_type = "logical";

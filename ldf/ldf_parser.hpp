@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@ using LdfLists = ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfCon
 // Recursive-descent reader of one LIN description file. Each grammar rule is one
 // member function named after its trace name; the rules of a section live in that
 // section's source file. Syntax errors become diagnostics and the parse runs on.
+// Lenient reading branches off inside the rules where the revisions of the format
+// differ, and has rules of its own where the shape differs (statements in any order).
 class LdfParser : public Engine<LdfDialect, LdfLists> {
 public:
     using Engine::Engine;
@@ -30,8 +34,27 @@ public:
     LdfFile parse() { return run_parse(&LdfParser::lin_description_file); }
 
 private:
+    // Which keywords a block has met, for what counts only once there.
+    class KeywordsSeen {
+    public:
+        // Marks `kind`, a keyword; false when it was marked before.
+        bool first(int kind) {
+            const bool before = contains(kind);
+            bits_ |= bit(kind);
+            return !before;
+        }
+        bool contains(int kind) const { return (bits_ & bit(kind)) != 0; }
+
+    private:
+        static_assert(kw::bits - Kind::FirstKeyword < 64, "one bit per keyword");
+        static std::uint64_t bit(int kind) { return std::uint64_t{1} << (kind - Kind::FirstKeyword); }
+        std::uint64_t bits_ = 0;
+    };
+
     // Top rule and header statements (ldf_parser.cpp)
     LdfFile lin_description_file();
+    LdfFile lenient_description_file();
+    void top_level_statement(LdfFile& file, KeywordsSeen& seen);
     std::string lin_protocol_version_def();
     std::string lin_language_version_def();
     std::string lin_file_revision_def();
@@ -40,6 +63,10 @@ private:
 
     // Nodes (ldf_nodes.cpp)
     LdfNodeDefinition node_def();
+    void master_line(LdfNodeDefinition& nodes);
+    void master_timing(LdfNodeDefinition& nodes);
+    void slaves_line(LdfNodeDefinition& nodes);
+    void node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen);
     LdfNodeComposition node_composition_def();
     LdfConfiguration configuration();
     LdfConfigurationItem configuration_item();
@@ -66,12 +93,18 @@ private:
     LdfEventTriggeredFrame event_triggered_frame_item();
     std::vector<LdfDiagnosticFrame> diag_frame_def();
     LdfDiagnosticFrame diag_frame();
+    std::optional<LdfDiagnosticFrame> diag_frame_any_order();
+    void diag_frame_part(std::int32_t& id, std::vector<LdfDiagnosticFrameSignal>& signals);
     LdfDiagnosticFrameSignal diag_frame_item();
 
     // Node attributes (ldf_node_attributes.cpp)
     std::vector<LdfNodeAttribute> node_attributes_def();
     LdfNodeAttribute node_attribute();
     void attributes_def(LdfNodeAttribute& node);
+    void attributes_any_order(LdfNodeAttribute& node);
+    void attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen);
+    LdfProductId product_id_statement();
+    std::vector<std::string> fault_state_signals_statement();
     std::vector<LdfConfigurableFrame> configurable_frames();
     LdfConfigurableFrame configurable_frame();
 
@@ -91,12 +124,24 @@ private:
     // Shapes shared by several rules (ldf_parser.cpp)
     std::pair<std::string, std::int32_t> name_and_offset();
     std::vector<std::int32_t> integer_series(std::size_t count);
+    std::string read_version();
+    std::string read_channel_name();
 
-    // A slot of a schedule table starts with a frame name or one of the command
-    // keywords, which have consecutive ids.
-    bool at_slot_start() const {
-        return at(Kind::Identifier) || (current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId);
+    // Lenient reading: { statement ... }, each statement recovering on its own.
+    template <class Statement>
+    void braced_statements(Statement statement) {
+        expect(Kind::LeftBrace);
+        while (!at_block_end()) recovering(statement);
+        expect(Kind::RightBrace);
     }
+
+    // Lenient reading: the current token starts none of the statements that may stand here.
+    [[noreturn]] void expected_statement(std::string_view what);
+
+    // The command keywords of schedule tables have consecutive ids.
+    bool at_command_keyword() const { return current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId; }
+    // A slot of a schedule table starts with a frame name or a command keyword.
+    bool at_slot_start() const { return at(Kind::Identifier) || at_command_keyword(); }
     // logical_value, physical_value, bcd_value and ascii_value have consecutive ids.
     bool at_encoding_value() const {
         return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;

@@ -33,13 +33,18 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
 //   | ConditionalChangeNAD { nad , id , byte , mask , inv , new_nad }
 //   | DataDump { node , d1 , d2 , d3 , d4 , d5 } | FreeFormat { d1 , d2 , d3 , d4 , d5 , d6 , d7 , d8 }
 //   | AssignFrameIdRange { node , frame_index [ , pid , pid , pid , pid ] } | AssignFrameId { node , frame }
+// Lenient reading takes any word that is no command keyword as a frame name, and skips a
+// command it does not know (a name with braced arguments, such as UnassignFrameId).
 LdfScheduleTableCommand LdfParser::command() {
     const RuleTrace rule(*this, "command");
     LdfScheduleTableCommand slot;
     slot.position = here();
-    if (at(Kind::Identifier)) {
+    if (at(Kind::Identifier) || (lenient() && !at_command_keyword())) {
         slot.type = "Frame";
         slot.frame_name = read_identifier();
+        if (lenient() && at(Kind::LeftBrace)) {
+            skip_unsupported_from(slot.position, slot.frame_name, "unknown schedule command");
+        }
         return slot;
     }
     const int keyword = current().kind;
