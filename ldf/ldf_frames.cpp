@@ -125,17 +125,10 @@ std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
     LdfDiagnosticFrame frame;
     KeywordsSeen seen;
     braced_statements([&] {
+        // A diagnostic frame of a tool's own (a proxy request, say) has no place in the record.
         const int part = current().kind;
-        if (part != kw::MasterReq && part != kw::SlaveResp) {
-            // A diagnostic frame of a tool's own (a proxy request, say): the record has no place for it
-            if (!at(Kind::Identifier)) expected_statement("MasterReq or SlaveResp");
-            skip_unsupported("unknown diagnostic frame");
-            return;
-        }
-        if (!seen.first(part)) {
-            skip_unsupported("repeated diagnostic frame");
-            return;
-        }
+        const bool known = part == kw::MasterReq || part == kw::SlaveResp;
+        if (!takes_statement(part, known, seen, "diagnostic frame", "MasterReq or SlaveResp")) return;
         if (frame.position.line == 0) frame.position = here();
         advance();
         if (part == kw::MasterReq) {

@@ -53,13 +53,13 @@ void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
     braced_statements([&] { attribute_statement(node, seen); });
 }
 
+// One statement of a node block, lenient: any of those of node_attribute and attributes_def.
+// A word that is none of them is skipped, as J2602's wakeup_time and poweron_time are.
 void LdfParser::attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen) {
     const int kind = current().kind;
     // The statements' keywords have consecutive ids, from LIN_protocol to configurable_frames.
-    if (kind >= kw::LIN_protocol && kind <= kw::configurable_frames && !seen.first(kind)) {
-        skip_unsupported("repeated node attribute");
-        return;
-    }
+    const bool known = kind >= kw::LIN_protocol && kind <= kw::configurable_frames;
+    if (!takes_statement(kind, known, seen, "node attribute", "node attribute")) return;
     switch (kind) {
         case kw::LIN_protocol: node.version = statement(kind, &LdfParser::read_version); break;
         case kw::configured_NAD: node.configured_nad = statement(kind, &LdfParser::read_integer); break;
@@ -74,13 +74,9 @@ void LdfParser::attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen) 
         case kw::response_tolerance:
             node.response_tolerance = statement(kind, &LdfParser::read_number, Kind::Percent);
             break;
-        case kw::configurable_frames: node.configurable_frames = configurable_frames(); break;
-        case Kind::Identifier:
-            // J2602's wakeup_time and poweron_time, and what tools add
-            skip_unsupported("unknown node attribute");
+        default:  // configurable_frames
+            node.configurable_frames = configurable_frames();
             break;
-        default:
-            expected_statement("node attribute");
     }
 }
 

@@ -59,19 +59,13 @@ void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
     expect(Kind::Semicolon);
 }
 
-// One line of the nodes section, in lenient reading.
+// node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
 void LdfParser::node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen) {
     // The 2021 revisions name the roles commander and responder; the words are no keywords.
     int line = current().kind;
     if (at(Kind::Identifier) && current().text == "Commander") line = kw::Master;
     if (at(Kind::Identifier) && current().text == "Responders") line = kw::Slaves;
-    if (line != kw::Master && line != kw::Slaves) {
-        if (!at(Kind::Identifier)) expected_statement("Master or Slaves");
-        skip_unsupported("unknown statement");
-        return;
-    }
-    if (!seen.first(line)) {
-        skip_unsupported("repeated statement");
+    if (!takes_statement(line, line == kw::Master || line == kw::Slaves, seen, "statement", "Master or Slaves")) {
         return;
     }
     advance();

@@ -150,6 +150,25 @@ void LdfParser::expected_statement(std::string_view what) {
     throw SyntaxFault{};
 }
 
+// Lenient reading of a block whose statements come in any order, each once: whether the
+// statement at the current token, which begins with `keyword` (`known` when the block has
+// such a statement), is one to read. A word the block does not know is skipped as an
+// unknown `what`, a repeated statement as a repeated `what`, each with a warning; any
+// other token is an error, naming what was `expected`.
+bool LdfParser::takes_statement(int keyword, bool known, KeywordsSeen& seen, std::string_view what,
+                                std::string_view expected) {
+    if (!known) {
+        if (!at(Kind::Identifier)) expected_statement(expected);
+        skip_unsupported(std::string("unknown ").append(what));
+        return false;
+    }
+    if (!seen.first(keyword)) {
+        skip_unsupported(std::string("repeated ").append(what));
+        return false;
+    }
+    return true;
+}
+
 // name , offset ;
 std::pair<std::string, std::int32_t> LdfParser::name_and_offset() {
     std::string name = read_identifier();

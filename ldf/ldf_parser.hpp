@@ -137,6 +137,8 @@ private:
 
     // Lenient reading: the current token starts none of the statements that may stand here.
     [[noreturn]] void expected_statement(std::string_view what);
+    bool takes_statement(int keyword, bool known, KeywordsSeen& seen, std::string_view what,
+                         std::string_view expected);
 
     // The command keywords of schedule tables have consecutive ids.
     bool at_command_keyword() const { return current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId; }
