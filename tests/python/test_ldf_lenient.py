@@ -229,7 +229,9 @@ def test_single_fault(snippet, error, name, expected):
      (1, 1, "Expected LIN_description_file, found LIN_protocol_version")),
     ('LIN_description_file;\nLIN_protocol_version = "2.1"; LIN_language_version = "2.1";',
      (2, 60, "Expected LIN_speed, found <EOF>")),
-], ids=["protocol-and-language", "opening-line", "speed"])
+    # An empty text ends where it begins: its one fault is reported once.
+    ("", (1, 1, "Expected LIN_description_file, found <EOF>")),
+], ids=["protocol-and-language", "opening-line", "speed", "empty-text"])
 def test_missing_header(text, error):
     assert read(text)[1] == [(ERROR, *error)]
 
