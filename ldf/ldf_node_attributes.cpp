@@ -35,7 +35,10 @@ void LdfParser::attributes_def(LdfNodeAttribute& node) {
     const RuleTrace rule(*this, "attributes_def");
     node.product_id = product_id_statement();
     node.response_error_signal = statement(kw::response_error, &LdfParser::read_identifier);
-    if (at(kw::fault_state_signals)) node.fault_state_signals = fault_state_signals_statement();
+    if (at(kw::fault_state_signals)) {
+        node.fault_state_signals =
+            statement(kw::fault_state_signals, [this] { return comma_separated(&LdfParser::read_identifier); });
+    }
     node.p2_min = optional_statement(kw::P2_min, &LdfParser::read_number, kw::ms);
     node.st_min = optional_statement(kw::ST_min, &LdfParser::read_number, kw::ms);
     node.n_as_timeout = optional_statement(kw::N_As_timeout, &LdfParser::read_number, kw::ms);
@@ -66,7 +69,9 @@ void LdfParser::attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen) 
         case kw::initial_NAD: node.initial_nad = statement(kind, &LdfParser::read_integer); break;
         case kw::product_id: node.product_id = product_id_statement(); break;
         case kw::response_error: node.response_error_signal = statement(kind, &LdfParser::read_identifier); break;
-        case kw::fault_state_signals: node.fault_state_signals = fault_state_signals_statement(); break;
+        case kw::fault_state_signals:
+            node.fault_state_signals = statement(kind, [this] { return comma_separated(&LdfParser::read_identifier); });
+            break;
         case kw::P2_min: node.p2_min = statement(kind, &LdfParser::read_number, kw::ms); break;
         case kw::ST_min: node.st_min = statement(kind, &LdfParser::read_number, kw::ms); break;
         case kw::N_As_timeout: node.n_as_timeout = statement(kind, &LdfParser::read_number, kw::ms); break;
@@ -92,11 +97,6 @@ LdfProductId LdfParser::product_id_statement() {
     if (accept(Kind::Comma)) product_id.variant = read_integer();
     expect(Kind::Semicolon);
     return product_id;
-}
-
-// fault_state_signals = signal [ , signal ]... ;
-std::vector<std::string> LdfParser::fault_state_signals_statement() {
-    return statement(kw::fault_state_signals, [this] { return comma_separated(&LdfParser::read_identifier); });
 }
 
 // configurable_frames: configurable_frames { configurable_frame ... }

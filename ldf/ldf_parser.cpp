@@ -131,20 +131,6 @@ std::string LdfParser::channel_name_def() {
     return statement(kw::Channel_name, &LdfParser::read_channel_name);
 }
 
-// A version is a string; lenient reading also takes the number it is often written as,
-// as its text.
-std::string LdfParser::read_version() {
-    if (lenient() && (at(Kind::Integer) || at(Kind::Real))) return take_text();
-    return read_string();
-}
-
-// A channel name is an identifier; lenient reading also takes the string that most files
-// write, which may hold any text, empty included.
-std::string LdfParser::read_channel_name() {
-    if (lenient() && at(Kind::String)) return take_text();
-    return read_identifier();
-}
-
 void LdfParser::expected_statement(std::string_view what) {
     error(LdfDialect::expected_message(what, current().text));
     throw SyntaxFault{};

@@ -103,29 +103,47 @@ private:
     void attributes_def(LdfNodeAttribute& node);
     void attributes_any_order(LdfNodeAttribute& node);
     void attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen);
-    LdfProductId product_id_statement();
-    std::vector<std::string> fault_state_signals_statement();
+    // Shared by both modes and run for every node block: kept inside the exact rule, as it was.
+    [[gnu::always_inline]] inline LdfProductId product_id_statement();
     std::vector<LdfConfigurableFrame> configurable_frames();
     LdfConfigurableFrame configurable_frame();
 
     // Schedule tables (ldf_schedule_tables.cpp)
     std::vector<LdfScheduleTable> schedule_table_def();
+    template <LdfScheduleTableCommand (LdfParser::*read_slot)()>
     LdfScheduleTable schedule_table_entry();
     LdfScheduleTableCommand schedule_table_command();
+    LdfScheduleTableCommand any_slot();
+    // Shared by both modes and run for every slot: kept inside the exact rule, as it was.
+    [[gnu::always_inline]] inline void slot_delay(LdfScheduleTableCommand& slot);
     LdfScheduleTableCommand command();
 
     // Signal encoding types and representations (ldf_encodings.cpp)
     std::vector<LdfSignalEncodingType> signal_encoding_type_def();
+    template <LdfSignalEncodingValue (LdfParser::*read_value)()>
     LdfSignalEncodingType signal_encoding_entry();
     LdfSignalEncodingValue signal_encoding_value();
+    LdfSignalEncodingValue any_encoding_value();
     std::vector<LdfSignalRepresentation> signal_representation_def();
     LdfSignalRepresentation signal_representation_entry();
 
     // Shapes shared by several rules (ldf_parser.cpp)
     std::pair<std::string, std::int32_t> name_and_offset();
     std::vector<std::int32_t> integer_series(std::size_t count);
-    std::string read_version();
-    std::string read_channel_name();
+
+    // A version is a string; lenient reading also takes the number it is often written as,
+    // as its text.
+    [[gnu::always_inline]] std::string read_version() {
+        if (lenient() && (at(Kind::Integer) || at(Kind::Real))) return take_text();
+        return read_string();
+    }
+
+    // A channel name is an identifier; lenient reading also takes the string that most files
+    // write, which may hold any text, empty included.
+    [[gnu::always_inline]] std::string read_channel_name() {
+        if (lenient() && at(Kind::String)) return take_text();
+        return read_identifier();
+    }
 
     // Lenient reading: { statement ... }, each statement recovering on its own.
     template <class Statement>
