@@ -144,6 +144,7 @@ public:
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
+        if (lenient_ && at(Kind::EndOfFile) && end_reported()) return;
         diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
@@ -156,10 +157,19 @@ public:
     // Lenient reading: skips the statement or block that starts at the current token, with
     // one warning there that names it: "Skipped <what> '<its first token>'".
     [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
-        warning(std::string("Skipped ").append(what).append(" '").append(current_->text).append("'"));
+        warning(skipped_message(what, current_->text));
         const std::int64_t start = depth_;
         advance();
         skip_to_statement_end(start);
+    }
+
+    // The same for a statement or item told apart only by a token after its first one,
+    // which stood at `first` with the text `text`: the warning goes there, and the
+    // `recovering` around the statement skips it as after a syntax error, without one.
+    [[noreturn, gnu::cold, gnu::noinline]] void skip_unsupported_from(SourcePosition first, std::string_view text,
+                                                                      std::string_view what) {
+        diagnostics_.push_back({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        fault();
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
@@ -356,11 +366,25 @@ private:
 
     [[noreturn]] void fault() { throw SyntaxFault{}; }
 
-    // A ';', '{' or '}' left out where the next token stands on a new line is taken as
-    // written; any other missing token ends the statement.
+    // Lenient reading reports the end of the text once: a text cut short leaves statements
+    // and blocks open that all end there, and one that ends inside a string literal is
+    // reported by the scanner (its only finding: such a literal runs to the end).
+    bool end_reported() const {
+        if (!scanner_.diagnostics().empty()) return true;
+        if (diagnostics_.empty()) return false;
+        const Diagnostic& last = diagnostics_.back();
+        return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
+    }
+
+    static std::string skipped_message(std::string_view what, std::string_view first) {
+        return std::string("Skipped ").append(what).append(" '").append(first).append("'");
+    }
+
+    // A ';', '{' or '}' left out where the next token stands on a new line, or where the
+    // text ends, is taken as written; any other missing token ends the statement.
     [[gnu::cold, gnu::noinline]] void missing(int kind) {
         const bool punctuation = kind == Kind::Semicolon || kind == Kind::LeftBrace || kind == Kind::RightBrace;
-        if (!punctuation || current_->line == previous_line_) fault();
+        if (!punctuation || (current_->line == previous_line_ && !at(Kind::EndOfFile))) fault();
     }
 
     [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
