@@ -156,10 +156,19 @@ public:
     // Lenient reading: skips the statement or block that starts at the current token, with
     // one warning there that names it: "Skipped <what> '<its first token>'".
     [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
-        warning(std::string("Skipped ").append(what).append(" '").append(current_->text).append("'"));
+        warning(skipped_message(what, current_->text));
         const std::int64_t start = depth_;
         advance();
         skip_to_statement_end(start);
+    }
+
+    // The same for a statement or item told apart only by a token after its first one,
+    // which stood at `first` with the text `text`: the warning goes there, and the
+    // `recovering` around the statement skips it as after a syntax error, without one.
+    [[noreturn, gnu::cold, gnu::noinline]] void skip_unsupported_from(SourcePosition first, std::string_view text,
+                                                                      std::string_view what) {
+        diagnostics_.push_back({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        fault();
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
@@ -355,6 +364,10 @@ private:
     [[gnu::cold, gnu::noinline]] void report_expected(int kind) { report_expected(spelling(kind)); }
 
     [[noreturn]] void fault() { throw SyntaxFault{}; }
+
+    static std::string skipped_message(std::string_view what, std::string_view first) {
+        return std::string("Skipped ").append(what).append(" '").append(first).append("'");
+    }
 
     // A ';', '{' or '}' left out where the next token stands on a new line is taken as
     // written; any other missing token ends the statement.
