@@ -144,6 +144,7 @@ public:
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
+        if (lenient_ && at(Kind::EndOfFile) && end_reported()) return;
         diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
@@ -365,15 +366,25 @@ private:
 
     [[noreturn]] void fault() { throw SyntaxFault{}; }
 
+    // Lenient reading reports the end of the text once: a text cut short leaves statements
+    // and blocks open that all end there, and one that ends inside a string literal is
+    // reported by the scanner (its only finding: such a literal runs to the end).
+    bool end_reported() const {
+        if (!scanner_.diagnostics().empty()) return true;
+        if (diagnostics_.empty()) return false;
+        const Diagnostic& last = diagnostics_.back();
+        return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
+    }
+
     static std::string skipped_message(std::string_view what, std::string_view first) {
         return std::string("Skipped ").append(what).append(" '").append(first).append("'");
     }
 
-    // A ';', '{' or '}' left out where the next token stands on a new line is taken as
-    // written; any other missing token ends the statement.
+    // A ';', '{' or '}' left out where the next token stands on a new line, or where the
+    // text ends, is taken as written; any other missing token ends the statement.
     [[gnu::cold, gnu::noinline]] void missing(int kind) {
         const bool punctuation = kind == Kind::Semicolon || kind == Kind::LeftBrace || kind == Kind::RightBrace;
-        if (!punctuation || current_->line == previous_line_) fault();
+        if (!punctuation || (current_->line == previous_line_ && !at(Kind::EndOfFile))) fault();
     }
 
     [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
