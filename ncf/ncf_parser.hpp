@@ -58,7 +58,8 @@ private:
 
     // Shapes shared by several rules; they open no trace of their own.
 
-    // number kbps; the number counts whether or not the unit is there.
+    // number kbps; the number counts whether or not the unit is there. Lenient reading takes
+    // a number without the unit in bit/s.
     double rate();
     // `init_value = ` either `{ integer list }` or one integer.
     NcfInitValue initial_value();
@@ -105,8 +106,6 @@ private:
         std::uint64_t keywords_ = 0;
     };
 
-    // ncf_parser.cpp
-    void file_item(NcfFile& file);
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
     // keyword was read before; `what` names them in warnings.
     template <class Record>
@@ -124,9 +123,7 @@ private:
         }
         report_missing(read, mandatory, what);
     }
-    void skip_repeated(std::string_view what);
-    // One warning at the current token for each keyword of `mandatory` that was not read.
-    void report_missing(const ReadStatements& read, std::initializer_list<int> mandatory, std::string_view what);
+
     // { item ... } where a token that starts no item (`starts`) starts an unknown statement.
     template <class Starts, class Read>
     auto items(Starts starts, Read read, std::string_view where) {
@@ -144,6 +141,13 @@ private:
         expect(Kind::RightBrace);
         return list.finish();
     }
+
+    // ncf_parser.cpp
+    void file_item(NcfFile& file);
+    // Skips the statement at the current token, whose keyword the block has read before.
+    void skip_repeated(std::string_view what);
+    // One warning at the current token for each keyword of `mandatory` that was not read.
+    void report_missing(const ReadStatements& read, std::initializer_list<int> mandatory, std::string_view what);
     // A statement or block that starts with a name or a keyword belongs to another revision
     // or to a vendor, and is skipped with a warning; anything else is a syntax error.
     void unknown_statement(std::string_view where, std::string_view what = "statement");
