@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +23,10 @@
 #include "core/token.hpp"
 
 namespace lin {
+
+// Raised in lenient mode once a syntax error is recorded, and caught where the statement
+// or item around it began, which is then skipped to its end. Never leaves the parser.
+struct SyntaxFault {};
 
 // The operations every grammar rule is written with: look at `current()`, consume it,
 // demand a token, read a value, report an error, trace rule entry and exit, and the
@@ -67,12 +73,15 @@ public:
     static constexpr int no_unit = std::numeric_limits<int>::min();
 
     // Reads the named file when `content` is empty (std::runtime_error when it cannot).
-    Engine(std::string filename, std::string content)
-        : Engine(std::move(filename), SourceText(std::move(content))) {}
+    // A lenient parser reads what every revision of the format writes and recovers after
+    // a syntax error at the end of its statement; the exact one follows the grammar alone.
+    Engine(std::string filename, std::string content, bool lenient = false)
+        : Engine(std::move(filename), SourceText(std::move(content)), lenient) {}
 
-    Engine(std::string filename, SourceText content)
+    Engine(std::string filename, SourceText content, bool lenient = false)
         : scanner_(filename, choose_source_text(filename, std::move(content))),
-          filename_(std::move(filename)) {
+          filename_(std::move(filename)),
+          lenient_(lenient) {
         scan_ahead();  // the first token is current before any rule runs
     }
     // `current_` points into the engine's own tokens.
@@ -86,7 +95,14 @@ public:
     [[gnu::always_inline]] const TokenView& current() const { return *current_; }
     [[gnu::always_inline]] bool at(int kind) const { return current_->kind == kind; }
 
+    bool lenient() const { return lenient_; }
+
     [[gnu::always_inline]] void advance() {
+        // Where the token ends up matters only to lenient recovery: the brace depth and the
+        // line of the last token read (a missing ';' is taken as written at a line end).
+        depth_ += static_cast<int>(current_->kind == Kind::LeftBrace) - static_cast<int>(current_->kind == Kind::RightBrace);
+        previous_line_ = current_->line;
+        previous_column_ = current_->column;
         if (++current_ == scanned_end_) scan_ahead();
     }
 
@@ -102,6 +118,7 @@ public:
             advance();
         } else {
             report_expected(what);
+            if (lenient_) fault();
         }
     }
 
@@ -111,6 +128,7 @@ public:
             advance();
         } else {
             report_expected(kind);
+            if (lenient_) missing(kind);
         }
     }
 
@@ -126,24 +144,49 @@ public:
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
+        if (lenient_ && at(Kind::EndOfFile) && end_reported()) return;
         diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
+    }
+
+    // Something well-formed that the records cannot hold, or that a revision of the format
+    // writes differently; only lenient reading reports these.
+    [[gnu::cold, gnu::noinline]] void warning(std::string_view message) {
+        diagnostics_.push_back({Diagnostic::Warning, filename_, current_->line, current_->column, std::string(message)});
+    }
+
+    // Lenient reading: skips the statement or block that starts at the current token, with
+    // one warning there that names it: "Skipped <what> '<its first token>'".
+    [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
+        warning(skipped_message(what, current_->text));
+        const std::int64_t start = depth_;
+        advance();
+        skip_to_statement_end(start);
+    }
+
+    // The same for a statement or item told apart only by a token after its first one,
+    // which stood at `first` with the text `text`: the warning goes there, and the
+    // `recovering` around the statement skips it as after a syntax error, without one.
+    [[noreturn, gnu::cold, gnu::noinline]] void skip_unsupported_from(SourcePosition first, std::string_view text,
+                                                                      std::string_view what) {
+        diagnostics_.push_back({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        fault();
     }
 
     // Every reader consumes exactly one token, right or wrong, and returns its text or
     // value; a wrong token is reported first.
     [[gnu::always_inline]] std::string read_identifier() {
         static_assert(Dialect::has_identifier_reader, "this format reads names through its own rules");
-        if (!at(Kind::Identifier)) error("Expected identifier");
+        if (!at(Kind::Identifier)) wrong_name();
         return take_text();
     }
 
     [[gnu::always_inline]] std::string read_string() {
-        if (!at(Kind::String)) error(Dialect::expected_string_message);
+        if (!at(Kind::String)) wrong_token(Dialect::expected_string_message);
         return take_text();
     }
 
     [[gnu::always_inline]] std::int32_t read_integer() {
-        if (at(Kind::Integer)) return convert_integer(take_number_text());
+        if (at(Kind::Integer)) return converted(take_number_text(), convert_integer);
         return read_integer_from_wrong_token();
     }
 
@@ -156,8 +199,32 @@ public:
     }
 
     [[gnu::always_inline]] double read_number() {
-        if (at(Kind::Integer) || at(Kind::Real)) return convert_number(take_number_text());
+        if (at(Kind::Integer) || at(Kind::Real)) return converted(take_number_text(), convert_number);
         return read_number_from_wrong_token();
+    }
+
+    // Runs `body`, one statement or item. In lenient mode a syntax fault inside it skips
+    // the rest of it (see skip_to_statement_end) and returns false.
+    template <class Body>
+    [[gnu::always_inline]] bool recovering(Body body) {
+        if (!lenient_) {
+            body();
+            return true;
+        }
+        const std::int64_t start = depth_;
+        try {
+            body();
+            return true;
+        } catch (const SyntaxFault&) {
+            skip_to_statement_end(start);
+            return false;
+        }
+    }
+
+    // Whether the current token ends the block being read: its '}', the end of the text,
+    // or, in lenient mode, the start of a section, where a '}' must have been left out.
+    [[gnu::always_inline]] bool at_block_end() const {
+        return at(Kind::RightBrace) || at(Kind::EndOfFile) || (lenient_ && Dialect::starts_section(current_->kind));
     }
 
     void trace(std::string_view message) {
@@ -234,7 +301,13 @@ protected:
     [[gnu::always_inline]] auto braced(Continues continues, Read read) {
         auto items = lists_.template start<Value<Read>>();
         expect(Kind::LeftBrace);
-        while (call(continues)) items.push_back(call(read));
+        if (lenient_) {
+            // Every token up to the block's end starts an item, right or wrong: a wrong
+            // one is reported by the item's rule, and the item skipped.
+            while (!at_block_end()) recovering([&] { items.push_back(call(read)); });
+        } else {
+            while (call(continues)) items.push_back(call(read));
+        }
         expect(Kind::RightBrace);
         return items.finish();
     }
@@ -291,7 +364,84 @@ private:
 
     [[gnu::cold, gnu::noinline]] void report_expected(int kind) { report_expected(spelling(kind)); }
 
+    [[noreturn]] void fault() { throw SyntaxFault{}; }
+
+    // Lenient reading reports the end of the text once: a text cut short leaves statements
+    // and blocks open that all end there, and one that ends inside a string literal is
+    // reported by the scanner (its only finding: such a literal runs to the end).
+    bool end_reported() const {
+        if (!scanner_.diagnostics().empty()) return true;
+        if (diagnostics_.empty()) return false;
+        const Diagnostic& last = diagnostics_.back();
+        return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
+    }
+
+    static std::string skipped_message(std::string_view what, std::string_view first) {
+        return std::string("Skipped ").append(what).append(" '").append(first).append("'");
+    }
+
+    // A ';', '{' or '}' left out where the next token stands on a new line, or where the
+    // text ends, is taken as written; any other missing token ends the statement.
+    [[gnu::cold, gnu::noinline]] void missing(int kind) {
+        const bool punctuation = kind == Kind::Semicolon || kind == Kind::LeftBrace || kind == Kind::RightBrace;
+        if (!punctuation || (current_->line == previous_line_ && !at(Kind::EndOfFile))) fault();
+    }
+
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
+        error(message);
+        if (lenient_) fault();
+    }
+
+    // A keyword where a name belongs is taken as the name in lenient mode: files name
+    // nodes "Master" or signals "length".
+    [[gnu::cold, gnu::noinline]] void wrong_name() {
+        if (lenient_ && current_->kind >= Kind::FirstKeyword) return;
+        wrong_token("Expected identifier");
+    }
+
+    // A number that does not fit: the conversion's exception, or in lenient mode an error
+    // at the number and the end of the statement.
+    template <class Convert>
+    [[gnu::always_inline]] auto converted(std::string_view text, Convert convert) {
+        try {
+            return convert(text);
+        } catch (const std::exception& failure) {
+            if (lenient_) report_unconvertible(text, failure);
+            throw;
+        }
+    }
+
+    [[gnu::cold, gnu::noinline]] void report_unconvertible(std::string_view text, const std::exception& failure) {
+        const bool range = dynamic_cast<const std::out_of_range*>(&failure) != nullptr;
+        diagnostics_.push_back({Diagnostic::Error, filename_, previous_line_, previous_column_,
+                                std::string(range ? "Number out of range: " : "Not a number: ").append(text)});
+        fault();
+    }
+
+    // Skips to the end of the statement that began at brace depth `start`: past its ';', or
+    // past the '}' of a block it opened unless the statement goes on after it (a ',', a
+    // ';' or a word the format writes there), or up to the '}' of the enclosing block, the
+    // start of a section, or the end of the text.
+    [[gnu::cold, gnu::noinline]] void skip_to_statement_end(std::int64_t start) {
+        while (!at(Kind::EndOfFile)) {
+            if (depth_ <= start) {
+                if (at(Kind::RightBrace) || Dialect::starts_section(current_->kind)) return;
+                if (at(Kind::Semicolon)) {
+                    advance();
+                    return;
+                }
+            }
+            const bool closes_own_block = at(Kind::RightBrace) && depth_ == start + 1;
+            advance();
+            if (closes_own_block && !at(Kind::Semicolon) && !at(Kind::Comma) &&
+                !Dialect::continues_statement(current_->kind)) {
+                return;
+            }
+        }
+    }
+
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
+        if (lenient_) wrong_token(Dialect::reader_message("integer", current_->text));
         error(Dialect::reader_message("integer", current_->text));
         if constexpr (Dialect::converts_wrong_integer_token) {
             return convert_integer(take_text());
@@ -302,6 +452,7 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
+        if (lenient_) wrong_token(Dialect::reader_message("number", current_->text));
         error(Dialect::reader_message("number", current_->text));
         advance();
         return 0.0;
@@ -329,6 +480,10 @@ private:
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;
+    bool lenient_ = false;
+    std::int64_t depth_ = 0;  // '{' read less '}' read
+    std::uint64_t previous_line_ = 0;
+    std::uint64_t previous_column_ = 0;
     std::int32_t trace_depth_ = 0;
     Lists lists_;  // the lists inside records are gathered here
 };

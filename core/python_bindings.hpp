@@ -71,10 +71,10 @@ template <class Parser>
 void register_parser(pybind11::module_& module, const char* name) {
     namespace py = pybind11;
     py::class_<Parser>(module, name)
-        .def(py::init([](FileName filename, SourceText content) {
-                 return std::make_unique<Parser>(std::move(filename.text), std::move(content));
+        .def(py::init([](FileName filename, SourceText content, bool lenient) {
+                 return std::make_unique<Parser>(std::move(filename.text), std::move(content), lenient);
              }),
-             py::arg("filename") = "", py::arg("content") = "")
+             py::arg("filename") = "", py::arg("content") = "", py::kw_only(), py::arg("lenient") = false)
         .def("parse", &Parser::parse)
         // The flag has no keyword name: it is passed by position only.
         .def("set_trace", &Parser::set_trace)

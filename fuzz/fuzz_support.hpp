@@ -1,7 +1,8 @@
 #pragma once
 
-// What every fuzz target checks, whatever the bytes: a parse ends in a record or in one
-// of the three conversion failures; every diagnostic and token position lies in the
+// What every fuzz target checks, whatever the bytes, in exact and in lenient reading: an
+// exact parse ends in a record or in one of the three conversion failures, a lenient
+// parse always in a record; every diagnostic and token position lies in the
 // text or at its end, at the token it names; every string handed out is valid UTF-8;
 // a second fresh parser gives the same result; with tracing on, every ENTER has its
 // EXIT. A broken rule aborts, which libFuzzer reports as a crash with the input.
@@ -43,10 +44,12 @@ inline void check_named_token(const TextExtent& extent, const Diagnostic& d, boo
 }
 
 inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const TextExtent& extent,
-                               const std::string& filename, bool quoted) {
+                               const std::string& filename, bool quoted, bool lenient) {
     Fingerprint out;
     for (const Diagnostic& d : diagnostics) {
-        if (d.severity != Diagnostic::Error) fail("diagnostic severity", d.message);
+        // Only lenient reading warns, about what it skipped.
+        const bool severity_known = d.severity == Diagnostic::Error || (lenient && d.severity == Diagnostic::Warning);
+        if (!severity_known) fail("diagnostic severity", d.message);
         if (d.file != filename) fail("diagnostic file name", d.file);
         check_position(extent, d.line, d.column, "diagnostic", d.message);
         check_utf8(d.message, "diagnostic message");
@@ -118,16 +121,14 @@ Outcome parse_once(Parser& parser, const TextExtent& extent, const std::string& 
         Fingerprint record(&extent);
         walk(file, record);
         outcome.record = record.str();
-    } catch (const std::invalid_argument& e) {
-        check_conversion_failure(e, integer_without_digits_possible);
-        outcome.failure = e.what();
-    } catch (const std::out_of_range& e) {
+    } catch (const std::exception& e) {
+        if (parser.lenient()) fail("a lenient parse raised", e.what());
         check_conversion_failure(e, integer_without_digits_possible);
         outcome.failure = e.what();
     }
     // Only one format quotes the found text in its messages.
     const bool quoted = Dialect::expected_message("", "").back() == '\'';
-    outcome.findings = fingerprint(parser.diagnostics(), extent, filename, quoted);
+    outcome.findings = fingerprint(parser.diagnostics(), extent, filename, quoted, parser.lenient());
     return outcome;
 }
 
@@ -140,23 +141,16 @@ inline bool gets_traced_pass(std::string_view text) {
     return hash % 4 == 0;
 }
 
-// Every check on one input. `integer_without_digits_possible`: whether the format
-// converts the text of a wrong token at an integer position (and so can fail on it).
+// Every check of one reading mode on one input.
 template <class Parser, class Dialect>
-void check_input(const std::uint8_t* data, std::size_t size, bool integer_without_digits_possible) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    // An empty content means "read the named file", so an empty input goes without a name.
-    const std::string filename = text.empty() ? "" : "fuzz.input";
-    const bool mark_skipped = Dialect::skips_byte_order_mark && text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    const TextExtent extent(text, text.find('\r') == std::string::npos && !mark_skipped);
-    const bool trace_lines_may_split = check_tokens<Dialect>(text, extent);
-
-    Parser plain(filename, text);
+void check_mode(const std::string& text, const std::string& filename, const TextExtent& extent,
+                bool trace_lines_may_split, bool lenient, bool integer_without_digits_possible) {
+    Parser plain(filename, text, lenient);
     const Outcome first = parse_once<Parser, Dialect>(plain, extent, filename, integer_without_digits_possible);
     if (!gets_traced_pass(text)) return;
 
     CapturedStdout captured;
-    Parser traced(filename, text);
+    Parser traced(filename, text, lenient);
     traced.set_trace(true);
     const Outcome second = parse_once<Parser, Dialect>(traced, extent, filename, integer_without_digits_possible);
     if (first.failure != second.failure || first.record != second.record || first.findings != second.findings) {
@@ -166,6 +160,23 @@ void check_input(const std::uint8_t* data, std::size_t size, bool integer_withou
     // A second parse goes on from where the first stopped; it too must end properly.
     parse_once<Parser, Dialect>(traced, extent, filename, integer_without_digits_possible);
     check_utf8(captured.text(), "trace");
+}
+
+// Every check on one input, in both reading modes. `integer_without_digits_possible`:
+// whether the format converts the text of a wrong token at an integer position (and so
+// can fail on it) when it reads exactly.
+template <class Parser, class Dialect>
+void check_input(const std::uint8_t* data, std::size_t size, bool integer_without_digits_possible) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // An empty content means "read the named file", so an empty input goes without a name.
+    const std::string filename = text.empty() ? "" : "fuzz.input";
+    const bool mark_skipped = Dialect::skips_byte_order_mark && text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const TextExtent extent(text, text.find('\r') == std::string::npos && !mark_skipped);
+    const bool trace_lines_may_split = check_tokens<Dialect>(text, extent);
+    for (const bool lenient : {false, true}) {
+        check_mode<Parser, Dialect>(text, filename, extent, trace_lines_may_split, lenient,
+                                    integer_without_digits_possible);
+    }
 }
 
 }  // namespace lin::fuzz

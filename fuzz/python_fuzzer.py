@@ -1,9 +1,10 @@
 """atheris target over the Python face of both modules.
 
-The first byte picks the module and how the text arrives: as the content argument (a
-str, each remaining byte taken as one Latin-1 character) or as the raw bytes of a file
-given by name. Whatever the text, parse() returns a record or raises ValueError or
-IndexError with a conversion message; every attribute, list element and repr below
+The first byte picks the module, the reading mode (exact or lenient) and how the text
+arrives: as the content argument (a str, each remaining byte taken as one Latin-1
+character) or as the raw bytes of a file given by name. Whatever the text, an exact
+parse() returns a record or raises ValueError or IndexError with a conversion message,
+and a lenient one returns a record; every attribute, list element and repr below
 the record, and every diagnostic, reads back as a str; every diagnostic position lies
 in the text or at its end; a second fresh parser gives the same reprs and diagnostics.
 Run through fuzz/run.sh python (see fuzz/README.md)."""
@@ -49,11 +50,13 @@ def line_lengths(data):
     return [len(line) for line in data.split(b"\n")]
 
 
-def outcome(parser_class, filename, content, lengths):
-    parser = parser_class(filename, content)
+def outcome(parser_class, filename, content, lengths, lenient):
+    parser = parser_class(filename, content, lenient=lenient)
     try:
         seen = walk(parser.parse(), [])
     except (ValueError, IndexError) as error:
+        if lenient:
+            raise AssertionError(f"a lenient parse raised {type(error).__name__}: {error}") from error
         allowed = FAILURES[parser_class].get(type(error), set())
         if str(error) not in allowed:
             raise AssertionError(f"unexpected {type(error).__name__}: {error}") from error
@@ -69,6 +72,7 @@ def test_one_input(data):
     if not data:
         return
     parser_class = MODULES[data[0] & 1]
+    lenient = bool(data[0] & 4)
     body = data[1:]
     if data[0] & 2 or not body:
         with open(INPUT_FILE, "wb") as f:
@@ -78,8 +82,8 @@ def test_one_input(data):
         content = body.decode("latin-1")
         filename, text = "fuzz.input", content.encode()
     lengths = line_lengths(text)
-    first = outcome(parser_class, filename, content, lengths)
-    assert outcome(parser_class, filename, content, lengths) == first, "a fresh parser gave another result"
+    first = outcome(parser_class, filename, content, lengths, lenient)
+    assert outcome(parser_class, filename, content, lengths, lenient) == first, "a fresh parser gave another result"
 
 
 def main():

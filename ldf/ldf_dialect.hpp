@@ -31,6 +31,11 @@ struct LdfDialect {
     static constexpr bool converts_wrong_integer_token = true;
     static constexpr std::string_view expected_string_message = "Expected string";
 
+    // Lenient recovery: a section keyword inside a block means its '}' was left out, and
+    // a schedule entry goes on after its braces with "delay".
+    static constexpr bool starts_section(int kind);
+    static constexpr bool continues_statement(int kind);
+
     static std::string expected_message(std::string_view what, std::string_view found) {
         return std::string("Expected ").append(what).append(", found ").append(found);
     }
@@ -54,5 +59,21 @@ enum Keyword : int {
 };
 }  // namespace kw
 static_assert(kw::LIN_description_file == 19 && kw::bits == 69);
+
+constexpr bool LdfDialect::starts_section(int kind) {
+    switch (kind) {
+        case kw::LIN_description_file: case kw::LIN_protocol_version: case kw::LIN_language_version:
+        case kw::LDF_file_revision: case kw::LIN_speed: case kw::Channel_name: case kw::Nodes:
+        case kw::composite: case kw::Signals: case kw::Diagnostic_signals: case kw::Frames:
+        case kw::Sporadic_frames: case kw::Event_triggered_frames: case kw::Diagnostic_frames:
+        case kw::Node_attributes: case kw::Schedule_tables: case kw::Signal_groups:
+        case kw::Signal_encoding_types: case kw::Signal_representation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+constexpr bool LdfDialect::continues_statement(int kind) { return kind == kw::delay; }
 
 }  // namespace lin::ldf

@@ -5,17 +5,34 @@ namespace lin::ldf {
 // signal_encoding_type_def: Signal_encoding_types { signal_encoding_entry ... }
 std::vector<LdfSignalEncodingType> LdfParser::signal_encoding_type_def() {
     const RuleTrace rule(*this, "signal_encoding_type_def");
-    return section(kw::Signal_encoding_types, while_at(Kind::Identifier), &LdfParser::signal_encoding_entry);
+    if (lenient()) {
+        return section(kw::Signal_encoding_types, while_at(Kind::Identifier),
+                       &LdfParser::signal_encoding_entry<&LdfParser::any_encoding_value>);
+    }
+    return section(kw::Signal_encoding_types, while_at(Kind::Identifier),
+                   &LdfParser::signal_encoding_entry<&LdfParser::signal_encoding_value>);
 }
 
 // signal_encoding_entry: name { signal_encoding_value ... }
+// Each value is read by `read_value`, chosen once per section for the mode of reading.
+template <LdfSignalEncodingValue (LdfParser::*read_value)()>
 LdfSignalEncodingType LdfParser::signal_encoding_entry() {
     const RuleTrace rule(*this, "signal_encoding_entry");
     LdfSignalEncodingType encoding;
     encoding.position = here();
     encoding.name = read_identifier();
-    encoding.values = braced(&LdfParser::at_encoding_value, &LdfParser::signal_encoding_value);
+    encoding.values = braced(&LdfParser::at_encoding_value, read_value);
     return encoding;
+}
+
+// signal_encoding_value, lenient: every line of the block comes here, and a kind of value
+// that this reader does not know is skipped.
+LdfSignalEncodingValue LdfParser::any_encoding_value() {
+    if (!at_encoding_value()) {
+        if (!at(Kind::Identifier)) expected_statement("encoding value");
+        skip_unsupported_from(here(), current().text, "unknown encoding value");
+    }
+    return signal_encoding_value();
 }
 
 // signal_encoding_value: logical_value , value [ , text ] ;

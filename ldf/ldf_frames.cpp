@@ -8,7 +8,19 @@ std::vector<LdfFrame> LdfParser::frame_def() {
     return section(kw::Frames, while_at(Kind::Identifier), &LdfParser::frame_item);
 }
 
+namespace {
+
+// The size of a frame whose identifier gives it, as in LIN 1.3, which writes no size;
+// 0 where the identifier gives none.
+std::int32_t size_from_identifier(std::int32_t frame_id) {
+    if (frame_id < 0 || frame_id > 0x3F) return 0;
+    return frame_id < 0x20 ? 2 : frame_id < 0x30 ? 4 : 8;
+}
+
+}  // namespace
+
 // frame_item: name : frame_id , publisher , frame_size { frame_signal ... }
+// Lenient reading also takes a frame without its size where the identifier gives it.
 LdfFrame LdfParser::frame_item() {
     const RuleTrace rule(*this, "frame_item");
     LdfFrame frame;
@@ -18,8 +30,13 @@ LdfFrame LdfParser::frame_item() {
     frame.frame_id = read_integer();
     expect(Kind::Comma);
     frame.published_by = read_identifier();
-    expect(Kind::Comma);
-    frame.frame_size = read_integer();
+    const std::int32_t implied_size = lenient() && at(Kind::LeftBrace) ? size_from_identifier(frame.frame_id) : 0;
+    if (implied_size != 0) {
+        frame.frame_size = implied_size;
+    } else {
+        expect(Kind::Comma);
+        frame.frame_size = read_integer();
+    }
     frame.signals = braced(while_at(Kind::Identifier), &LdfParser::frame_signal);
     return frame;
 }
@@ -57,14 +74,17 @@ std::vector<LdfEventTriggeredFrame> LdfParser::event_triggered_frame_def() {
 }
 
 // event_triggered_frame_item: name : schedule_table , frame_id [ , frame ]... ;
+// Lenient reading also takes the LIN 2.0 form, without the collision-resolving table.
 LdfEventTriggeredFrame LdfParser::event_triggered_frame_item() {
     const RuleTrace rule(*this, "event_triggered_frame_item");
     LdfEventTriggeredFrame frame;
     frame.position = here();
     frame.name = read_identifier();
     expect(Kind::Colon);
-    frame.schedule_table = read_identifier();
-    expect(Kind::Comma);
+    if (!lenient() || !at(Kind::Integer)) {
+        frame.schedule_table = read_identifier();
+        expect(Kind::Comma);
+    }
     frame.frame_id = read_integer();
     frame.frame_names = after_commas(&LdfParser::read_identifier);
     expect(Kind::Semicolon);
@@ -76,6 +96,10 @@ std::vector<LdfDiagnosticFrame> LdfParser::diag_frame_def() {
     const RuleTrace rule(*this, "diag_frame_def");
     std::vector<LdfDiagnosticFrame> frames;
     expect(kw::Diagnostic_frames);
+    if (lenient()) {
+        if (auto frame = diag_frame_any_order()) frames.push_back(std::move(*frame));
+        return frames;
+    }
     expect(Kind::LeftBrace);
     frames.push_back(diag_frame());
     expect(Kind::RightBrace);
@@ -88,14 +112,40 @@ LdfDiagnosticFrame LdfParser::diag_frame() {
     LdfDiagnosticFrame frame;
     frame.position = here();
     expect(kw::MasterReq);
-    expect(Kind::Colon);
-    frame.master_id = read_integer();
-    frame.master_signals = braced(while_at(Kind::Identifier), &LdfParser::diag_frame_item);
+    diag_frame_part(frame.master_id, frame.master_signals);
     expect(kw::SlaveResp);
-    expect(Kind::Colon);
-    frame.slave_id = read_integer();
-    frame.slave_signals = braced(while_at(Kind::Identifier), &LdfParser::diag_frame_item);
+    diag_frame_part(frame.slave_id, frame.slave_signals);
     return frame;
+}
+
+// diag_frame, lenient: { MasterReq ... SlaveResp ... } in either order, each at most once and
+// recovering on its own. An empty section gives no frame.
+std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
+    const RuleTrace rule(*this, "diag_frame");
+    LdfDiagnosticFrame frame;
+    KeywordsSeen seen;
+    braced_statements([&] {
+        // A diagnostic frame of a tool's own (a proxy request, say) has no place in the record.
+        const int part = current().kind;
+        const bool known = part == kw::MasterReq || part == kw::SlaveResp;
+        if (!takes_statement(part, known, seen, "diagnostic frame", "MasterReq or SlaveResp")) return;
+        if (frame.position.line == 0) frame.position = here();
+        advance();
+        if (part == kw::MasterReq) {
+            diag_frame_part(frame.master_id, frame.master_signals);
+        } else {
+            diag_frame_part(frame.slave_id, frame.slave_signals);
+        }
+    });
+    if (frame.position.line == 0) return std::nullopt;
+    return frame;
+}
+
+// After MasterReq or SlaveResp: : id { diag_frame_item ... }
+void LdfParser::diag_frame_part(std::int32_t& id, std::vector<LdfDiagnosticFrameSignal>& signals) {
+    expect(Kind::Colon);
+    id = read_integer();
+    signals = braced(while_at(Kind::Identifier), &LdfParser::diag_frame_item);
 }
 
 // diag_frame_item: signal_name , signal_offset ;

@@ -14,8 +14,12 @@ LdfNodeAttribute LdfParser::node_attribute() {
     LdfNodeAttribute node;
     node.position = here();
     node.name = read_identifier();
+    if (lenient()) {
+        attributes_any_order(node);
+        return node;
+    }
     expect(Kind::LeftBrace);
-    node.version = statement(kw::LIN_protocol, &LdfParser::read_string);
+    node.version = statement(kw::LIN_protocol, &LdfParser::read_version);
     node.configured_nad = statement(kw::configured_NAD, &LdfParser::read_integer);
     node.initial_nad = optional_statement(kw::initial_NAD, &LdfParser::read_integer);
     attributes_def(node);
@@ -29,14 +33,7 @@ LdfNodeAttribute LdfParser::node_attribute() {
 // The optional statements are recognised only in this order, each at most once.
 void LdfParser::attributes_def(LdfNodeAttribute& node) {
     const RuleTrace rule(*this, "attributes_def");
-    node.product_id.position = here();
-    expect(kw::product_id);
-    expect(Kind::Equals);
-    node.product_id.supplier_id = read_integer();
-    expect(Kind::Comma);
-    node.product_id.function_id = read_integer();
-    if (accept(Kind::Comma)) node.product_id.variant = read_integer();
-    expect(Kind::Semicolon);
+    node.product_id = product_id_statement();
     node.response_error_signal = statement(kw::response_error, &LdfParser::read_identifier);
     if (at(kw::fault_state_signals)) {
         node.fault_state_signals =
@@ -48,6 +45,58 @@ void LdfParser::attributes_def(LdfNodeAttribute& node) {
     node.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &LdfParser::read_number, kw::ms);
     if (at(kw::configurable_frames)) node.configurable_frames = configurable_frames();
     node.response_tolerance = optional_statement(kw::response_tolerance, &LdfParser::read_number, Kind::Percent);
+}
+
+// attributes_def, lenient: { statement ... } with every statement of a node block in any
+// order, each at most once and any of them missing (LIN 2.0 gives no product_id, many tools
+// no response_error).
+void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
+    const RuleTrace rule(*this, "attributes_def");
+    KeywordsSeen seen;
+    braced_statements([&] { attribute_statement(node, seen); });
+}
+
+// One statement of a node block, lenient: any of those of node_attribute and attributes_def.
+// A word that is none of them is skipped, as J2602's wakeup_time and poweron_time are.
+void LdfParser::attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen) {
+    const int kind = current().kind;
+    // The statements' keywords have consecutive ids, from LIN_protocol to configurable_frames.
+    const bool known = kind >= kw::LIN_protocol && kind <= kw::configurable_frames;
+    if (!takes_statement(kind, known, seen, "node attribute", "node attribute")) return;
+    switch (kind) {
+        case kw::LIN_protocol: node.version = statement(kind, &LdfParser::read_version); break;
+        case kw::configured_NAD: node.configured_nad = statement(kind, &LdfParser::read_integer); break;
+        case kw::initial_NAD: node.initial_nad = statement(kind, &LdfParser::read_integer); break;
+        case kw::product_id: node.product_id = product_id_statement(); break;
+        case kw::response_error: node.response_error_signal = statement(kind, &LdfParser::read_identifier); break;
+        case kw::fault_state_signals:
+            node.fault_state_signals = statement(kind, [this] { return comma_separated(&LdfParser::read_identifier); });
+            break;
+        case kw::P2_min: node.p2_min = statement(kind, &LdfParser::read_number, kw::ms); break;
+        case kw::ST_min: node.st_min = statement(kind, &LdfParser::read_number, kw::ms); break;
+        case kw::N_As_timeout: node.n_as_timeout = statement(kind, &LdfParser::read_number, kw::ms); break;
+        case kw::N_Cr_timeout: node.n_cr_timeout = statement(kind, &LdfParser::read_number, kw::ms); break;
+        case kw::response_tolerance:
+            node.response_tolerance = statement(kind, &LdfParser::read_number, Kind::Percent);
+            break;
+        default:  // configurable_frames
+            node.configurable_frames = configurable_frames();
+            break;
+    }
+}
+
+// product_id = supplier , function [ , variant ] ;
+LdfProductId LdfParser::product_id_statement() {
+    LdfProductId product_id;
+    product_id.position = here();
+    expect(kw::product_id);
+    expect(Kind::Equals);
+    product_id.supplier_id = read_integer();
+    expect(Kind::Comma);
+    product_id.function_id = read_integer();
+    if (accept(Kind::Comma)) product_id.variant = read_integer();
+    expect(Kind::Semicolon);
+    return product_id;
 }
 
 // configurable_frames: configurable_frames { configurable_frame ... }

@@ -4,15 +4,38 @@ namespace lin::ldf {
 
 // node_def: Nodes { Master : name , time_base ms , jitter ms [ , bit_length bits , tolerant % ] ;
 //                   Slaves : name [ , name ]... ; }
+// Lenient reading takes the two lines in any order, each at most once and either missing,
+// also under their 2021 names Commander and Responders.
 LdfNodeDefinition LdfParser::node_def() {
     const RuleTrace rule(*this, "node_def");
     LdfNodeDefinition nodes;
     nodes.position = here();
     expect(kw::Nodes);
+    if (lenient()) {
+        KeywordsSeen seen;
+        braced_statements([&] { node_line(nodes, seen); });
+        return nodes;
+    }
     expect(Kind::LeftBrace);
     expect(kw::Master);
+    master_line(nodes);
+    expect(kw::Slaves);
+    slaves_line(nodes);
+    expect(Kind::RightBrace);
+    return nodes;
+}
+
+// After Master: name , time_base ms , jitter ms [ , bit_length bits , tolerant % ] ;
+// Lenient reading also takes the name alone.
+void LdfParser::master_line(LdfNodeDefinition& nodes) {
     expect(Kind::Colon);
     nodes.master = read_identifier();
+    if (!lenient() || at(Kind::Comma)) master_timing(nodes);
+    expect(Kind::Semicolon);
+}
+
+// , time_base ms , jitter ms [ , bit_length bits , tolerant % ]
+void LdfParser::master_timing(LdfNodeDefinition& nodes) {
     expect(Kind::Comma);
     nodes.time_base = read_number();
     expect(kw::ms);
@@ -27,13 +50,30 @@ LdfNodeDefinition LdfParser::node_def() {
         nodes.tolerant = read_number();
         expect(Kind::Percent);
     }
-    expect(Kind::Semicolon);
-    expect(kw::Slaves);
+}
+
+// After Slaves: name [ , name ]... ;
+void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
     expect(Kind::Colon);
     nodes.slaves = comma_separated(&LdfParser::read_identifier);
     expect(Kind::Semicolon);
-    expect(Kind::RightBrace);
-    return nodes;
+}
+
+// node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
+void LdfParser::node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen) {
+    // The 2021 revisions name the roles commander and responder; the words are no keywords.
+    int line = current().kind;
+    if (at(Kind::Identifier) && current().text == "Commander") line = kw::Master;
+    if (at(Kind::Identifier) && current().text == "Responders") line = kw::Slaves;
+    if (!takes_statement(line, line == kw::Master || line == kw::Slaves, seen, "statement", "Master or Slaves")) {
+        return;
+    }
+    advance();
+    if (line == kw::Master) {
+        master_line(nodes);
+    } else {
+        slaves_line(nodes);
+    }
 }
 
 // node_composition_def: composite { configuration ... }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@ using LdfLists = ListBuffers<std::string, std::int32_t, LdfConfiguration, LdfCon
 // Recursive-descent reader of one LIN description file. Each grammar rule is one
 // member function named after its trace name; the rules of a section live in that
 // section's source file. Syntax errors become diagnostics and the parse runs on.
+// Lenient reading branches off inside the rules where the revisions of the format
+// differ, and has rules of its own where the shape differs (statements in any order).
 class LdfParser : public Engine<LdfDialect, LdfLists> {
 public:
     using Engine::Engine;
@@ -30,8 +34,27 @@ public:
     LdfFile parse() { return run_parse(&LdfParser::lin_description_file); }
 
 private:
+    // Which keywords a block has met, for what counts only once there.
+    class KeywordsSeen {
+    public:
+        // Marks `kind`, a keyword; false when it was marked before.
+        bool first(int kind) {
+            const bool before = contains(kind);
+            bits_ |= bit(kind);
+            return !before;
+        }
+        bool contains(int kind) const { return (bits_ & bit(kind)) != 0; }
+
+    private:
+        static_assert(kw::bits - Kind::FirstKeyword < 64, "one bit per keyword");
+        static std::uint64_t bit(int kind) { return std::uint64_t{1} << (kind - Kind::FirstKeyword); }
+        std::uint64_t bits_ = 0;
+    };
+
     // Top rule and header statements (ldf_parser.cpp)
     LdfFile lin_description_file();
+    LdfFile lenient_description_file();
+    void top_level_statement(LdfFile& file, KeywordsSeen& seen);
     std::string lin_protocol_version_def();
     std::string lin_language_version_def();
     std::string lin_file_revision_def();
@@ -40,6 +63,10 @@ private:
 
     // Nodes (ldf_nodes.cpp)
     LdfNodeDefinition node_def();
+    void master_line(LdfNodeDefinition& nodes);
+    void master_timing(LdfNodeDefinition& nodes);
+    void slaves_line(LdfNodeDefinition& nodes);
+    void node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen);
     LdfNodeComposition node_composition_def();
     LdfConfiguration configuration();
     LdfConfigurationItem configuration_item();
@@ -66,25 +93,37 @@ private:
     LdfEventTriggeredFrame event_triggered_frame_item();
     std::vector<LdfDiagnosticFrame> diag_frame_def();
     LdfDiagnosticFrame diag_frame();
+    std::optional<LdfDiagnosticFrame> diag_frame_any_order();
+    void diag_frame_part(std::int32_t& id, std::vector<LdfDiagnosticFrameSignal>& signals);
     LdfDiagnosticFrameSignal diag_frame_item();
 
     // Node attributes (ldf_node_attributes.cpp)
     std::vector<LdfNodeAttribute> node_attributes_def();
     LdfNodeAttribute node_attribute();
     void attributes_def(LdfNodeAttribute& node);
+    void attributes_any_order(LdfNodeAttribute& node);
+    void attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen);
+    // Shared by both modes and run for every node block: kept inside the exact rule, as it was.
+    [[gnu::always_inline]] inline LdfProductId product_id_statement();
     std::vector<LdfConfigurableFrame> configurable_frames();
     LdfConfigurableFrame configurable_frame();
 
     // Schedule tables (ldf_schedule_tables.cpp)
     std::vector<LdfScheduleTable> schedule_table_def();
+    template <LdfScheduleTableCommand (LdfParser::*read_slot)()>
     LdfScheduleTable schedule_table_entry();
     LdfScheduleTableCommand schedule_table_command();
+    LdfScheduleTableCommand any_slot();
+    // Shared by both modes and run for every slot: kept inside the exact rule, as it was.
+    [[gnu::always_inline]] inline void slot_delay(LdfScheduleTableCommand& slot);
     LdfScheduleTableCommand command();
 
     // Signal encoding types and representations (ldf_encodings.cpp)
     std::vector<LdfSignalEncodingType> signal_encoding_type_def();
+    template <LdfSignalEncodingValue (LdfParser::*read_value)()>
     LdfSignalEncodingType signal_encoding_entry();
     LdfSignalEncodingValue signal_encoding_value();
+    LdfSignalEncodingValue any_encoding_value();
     std::vector<LdfSignalRepresentation> signal_representation_def();
     LdfSignalRepresentation signal_representation_entry();
 
@@ -92,11 +131,37 @@ private:
     std::pair<std::string, std::int32_t> name_and_offset();
     std::vector<std::int32_t> integer_series(std::size_t count);
 
-    // A slot of a schedule table starts with a frame name or one of the command
-    // keywords, which have consecutive ids.
-    bool at_slot_start() const {
-        return at(Kind::Identifier) || (current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId);
+    // A version is a string; lenient reading also takes the number it is often written as,
+    // as its text.
+    [[gnu::always_inline]] std::string read_version() {
+        if (lenient() && (at(Kind::Integer) || at(Kind::Real))) return take_text();
+        return read_string();
     }
+
+    // A channel name is an identifier; lenient reading also takes the string that most files
+    // write, which may hold any text, empty included.
+    [[gnu::always_inline]] std::string read_channel_name() {
+        if (lenient() && at(Kind::String)) return take_text();
+        return read_identifier();
+    }
+
+    // Lenient reading: { statement ... }, each statement recovering on its own.
+    template <class Statement>
+    void braced_statements(Statement statement) {
+        expect(Kind::LeftBrace);
+        while (!at_block_end()) recovering(statement);
+        expect(Kind::RightBrace);
+    }
+
+    // Lenient reading: the current token starts none of the statements that may stand here.
+    [[noreturn]] void expected_statement(std::string_view what);
+    bool takes_statement(int keyword, bool known, KeywordsSeen& seen, std::string_view what,
+                         std::string_view expected);
+
+    // The command keywords of schedule tables have consecutive ids.
+    bool at_command_keyword() const { return current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId; }
+    // A slot of a schedule table starts with a frame name or a command keyword.
+    bool at_slot_start() const { return at(Kind::Identifier) || at_command_keyword(); }
     // logical_value, physical_value, bcd_value and ascii_value have consecutive ids.
     bool at_encoding_value() const {
         return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;

@@ -5,16 +5,23 @@ namespace lin::ldf {
 // schedule_table_def: Schedule_tables { schedule_table_entry ... }
 std::vector<LdfScheduleTable> LdfParser::schedule_table_def() {
     const RuleTrace rule(*this, "schedule_table_def");
-    return section(kw::Schedule_tables, while_at(Kind::Identifier), &LdfParser::schedule_table_entry);
+    if (lenient()) {
+        return section(kw::Schedule_tables, while_at(Kind::Identifier),
+                       &LdfParser::schedule_table_entry<&LdfParser::any_slot>);
+    }
+    return section(kw::Schedule_tables, while_at(Kind::Identifier),
+                   &LdfParser::schedule_table_entry<&LdfParser::schedule_table_command>);
 }
 
 // schedule_table_entry: name { schedule_table_command ... }
+// Each slot is read by `read_slot`, chosen once per section for the mode of reading.
+template <LdfScheduleTableCommand (LdfParser::*read_slot)()>
 LdfScheduleTable LdfParser::schedule_table_entry() {
     const RuleTrace rule(*this, "schedule_table_entry");
     LdfScheduleTable table;
     table.position = here();
     table.name = read_identifier();
-    table.commands = braced(&LdfParser::at_slot_start, &LdfParser::schedule_table_command);
+    table.commands = braced(&LdfParser::at_slot_start, read_slot);
     return table;
 }
 
@@ -22,11 +29,31 @@ LdfScheduleTable LdfParser::schedule_table_entry() {
 LdfScheduleTableCommand LdfParser::schedule_table_command() {
     const RuleTrace rule(*this, "schedule_table_command");
     LdfScheduleTableCommand slot = command();
+    slot_delay(slot);
+    return slot;
+}
+
+// schedule_table_command, lenient: any word that is no command keyword names a frame, and a
+// name followed by braces is a command this reader does not know (such as UnassignFrameId),
+// which is skipped.
+LdfScheduleTableCommand LdfParser::any_slot() {
+    if (at_command_keyword()) return schedule_table_command();
+    const RuleTrace rule(*this, "schedule_table_command");
+    LdfScheduleTableCommand slot;
+    slot.position = here();
+    slot.type = "Frame";
+    slot.frame_name = read_identifier();
+    if (at(Kind::LeftBrace)) skip_unsupported_from(slot.position, slot.frame_name, "unknown schedule command");
+    slot_delay(slot);
+    return slot;
+}
+
+// After a slot's command: delay time ms ;
+void LdfParser::slot_delay(LdfScheduleTableCommand& slot) {
     expect(kw::delay);
     slot.frame_time = read_number();
     expect(kw::ms);
     expect(Kind::Semicolon);
-    return slot;
 }
 
 // command: frame | MasterReq | SlaveResp | AssignNAD { node } | SaveConfiguration { node }

@@ -52,11 +52,17 @@ class FileCheck:
     error: str | None = None  # why the file was not read or not parsed to its end
     text: bytes | None = None  # standard input's bytes; a named file stays on disk
 
-    @property
-    def exit_status(self) -> int:
+    def exit_status(self, fail_on: str = "error") -> int:
+        """2 when the file was not checked to its end; 1 when it has an error, or with
+        `fail_on` "warning" an error or a warning; else 0."""
         if self.error is not None:
             return 2
-        return 1 if self.diagnostics else 0
+        failing = FAILING_SEVERITIES[fail_on]
+        return 1 if any(diagnostic.severity.name in failing for diagnostic in self.diagnostics) else 0
+
+
+# The severities that fail a check, by the least grave one that should.
+FAILING_SEVERITIES = {"error": {"Error"}, "warning": {"Error", "Warning"}}
 
 
 # What a parse raises when a number cannot be converted, and nothing else does.
@@ -67,15 +73,19 @@ class Unreadable(Exception):
     """A file that cannot be read; the message says why."""
 
 
+class ParserFactory(Protocol[Result_co]):
+    def __call__(self, filename: str, content: bytes, *, lenient: bool) -> Parser[Result_co]: ...
+
+
 @dataclass(frozen=True)
 class Format(Generic[Result]):
-    make_parser: Callable[[str, bytes], Parser[Result]]
+    make_parser: ParserFactory[Result]
     count_items: Callable[[Result], dict[str, int]]
 
-    def run(self, filename: str, content: bytes, trace: bool, check: FileCheck) -> None:
+    def run(self, filename: str, content: bytes, trace: bool, lenient: bool, check: FileCheck) -> None:
         """Parses into `check`; raises Unreadable when the parser cannot read its file."""
         try:
-            parser = self.make_parser(filename, content)
+            parser = self.make_parser(filename, content, lenient=lenient)
         except RuntimeError as failure:  # the one failure of construction: the named file
             raise Unreadable(str(failure)) from failure
         parser.set_trace(trace)
@@ -108,8 +118,8 @@ def ncf_items(ncf: marvessa.NcfFile) -> dict[str, int]:
 
 
 # The constructors take the text as bytes too, as they are; their stubs name only str.
-LDF = Format(cast(Callable[[str, bytes], quillane.LdfParser], quillane.LdfParser), ldf_items)
-NCF = Format(cast(Callable[[str, bytes], marvessa.NcfParser], marvessa.NcfParser), ncf_items)
+LDF = Format(cast(ParserFactory[quillane.LdfFile], quillane.LdfParser), ldf_items)
+NCF = Format(cast(ParserFactory[marvessa.NcfFile], marvessa.NcfParser), ncf_items)
 FORMATS: dict[str, Format[quillane.LdfFile] | Format[marvessa.NcfFile]] = {"ldf": LDF, "ncf": NCF}
 
 
@@ -138,10 +148,11 @@ def parser_arguments(name: str) -> tuple[str, bytes]:
     return (STDIN_NAME, text) if text else ("", b"")
 
 
-def check_file(name: str, format_name: str | None, trace: bool) -> FileCheck:
+def check_file(name: str, format_name: str | None, trace: bool, lenient: bool = True) -> FileCheck:
     """Reads and parses one file (`-` for standard input) in the given format, or else in the
-    format its suffix names. Never raises for a file that cannot be read or parsed: the
-    returned check's `error` says what happened."""
+    format its suffix names; leniently unless told otherwise, as LIN tools read files. Never
+    raises for a file that cannot be read or parsed: the returned check's `error` says what
+    happened."""
     shown = STDIN_NAME if name == STDIN else name
     check = FileCheck(shown, format_name or (None if name == STDIN else format_of(name)))
     if check.format is None:
@@ -155,7 +166,7 @@ def check_file(name: str, format_name: str | None, trace: bool) -> FileCheck:
         filename, content = parser_arguments(name)
         if name == STDIN:
             check.text = content
-        FORMATS[check.format].run(filename, content, trace, check)
+        FORMATS[check.format].run(filename, content, trace, lenient, check)
     except Unreadable as failure:
         check.error = f"cannot read {shown}: {failure}"
     except Exception as failure:  # a fault of ours with one file must not stop the others

@@ -9,14 +9,18 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.checking import FORMATS, FileCheck, check_file
+from lin_tools.checking import FAILING_SEVERITIES, FORMATS, FileCheck, check_file
 from lin_tools.reports import DISTRIBUTION, json_document, sarif_log, text_lines, to_json
 
 DESCRIPTION = """\
 Checks LIN description files (LDF) and node capability files (NCF) and reports every
-syntax error as FILE:LINE:COLUMN: error: MESSAGE, then one summary line per file.
-Exit status: 0 when no file has a diagnostic, 1 when some file has one, 2 when a file
-cannot be read, its parse stopped early or lin-check failed on it (or on a usage error)."""
+finding as FILE:LINE:COLUMN: error|warning: MESSAGE, then one summary line per file.
+Files are read leniently, as LIN tools read them: what any revision of the format writes
+is accepted, what the records cannot hold is skipped with a warning, and reading goes on
+after an error. --strict reads by the exact grammar instead.
+Exit status: 0 when no file has an error (or, with --fail-on warning, a warning), 1 when
+some file has one, 2 when a file cannot be read, its parse stopped early or lin-check
+failed on it (or on a usage error)."""
 
 
 @dataclass(frozen=True)
@@ -27,6 +31,8 @@ class Arguments:
     trace: bool
     positions: bool
     quiet: bool
+    strict: bool
+    fail_on: str
 
 
 def argument_parser() -> argparse.ArgumentParser:
@@ -56,6 +62,17 @@ def argument_parser() -> argparse.ArgumentParser:
         help="give every record of the JSON document the line and column where it begins (with --output json only)",
     )
     parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
+    parser.add_argument(
+        "--strict",
+        action="store_true",
+        help="read by the exact grammar: every departure is an error, and a number that cannot be converted stops the file",
+    )
+    parser.add_argument(
+        "--fail-on",
+        choices=tuple(FAILING_SEVERITIES),
+        default="error",
+        help="the least grave finding that makes the exit status 1 (default: error)",
+    )
     parser.add_argument("--version", action="version", version=f"%(prog)s {version(DISTRIBUTION)}")
     return parser
 
@@ -74,7 +91,7 @@ def run(arguments: Arguments) -> int:
     for name in arguments.files:
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
-        check = check_file(name, arguments.format, arguments.trace)
+        check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
         if check.error is not None:
             print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
         if arguments.output == "text":
@@ -85,7 +102,7 @@ def run(arguments: Arguments) -> int:
         document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
         sys.stdout.buffer.write(to_json(document))
     sys.stdout.flush()
-    return max(check.exit_status for check in checks)
+    return max(check.exit_status(arguments.fail_on) for check in checks)
 
 
 def main(argv: Sequence[str] | None = None) -> int:

@@ -9,6 +9,25 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
     diagnostic.position = here();
     expect(kw::diagnostic);
     expect(Kind::LeftBrace);
+    if (lenient()) {
+        statements(diagnostic, &NcfParser::diagnostic_statement, {kw::NAD});
+        expect(Kind::RightBrace);
+        return diagnostic;
+    }
+    nad_definition(diagnostic);
+    // The optional statements may each be left out, but only in this order.
+    diagnostic.diagnostic_class = optional_statement(kw::diagnostic_class, &NcfParser::read_integer);
+    diagnostic.p2_min = optional_statement(kw::P2_min, &NcfParser::read_number, kw::ms);
+    diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, kw::ms);
+    diagnostic.n_as_timeout = optional_statement(kw::N_As_timeout, &NcfParser::read_number, kw::ms);
+    diagnostic.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &NcfParser::read_number, kw::ms);
+    if (at(kw::support_sid)) diagnostic.support_sids = support_sid_list();
+    diagnostic.max_message_length = optional_statement(kw::max_message_length, &NcfParser::read_integer);
+    expect(Kind::RightBrace);
+    return diagnostic;
+}
+
+void NcfParser::nad_definition(NcfDiagnosticDef& diagnostic) {
     expect(kw::NAD);
     expect(Kind::Equals);
     diagnostic.nad_lhs = read_integer();
@@ -18,26 +37,47 @@ NcfDiagnosticDef NcfParser::diagnostic_definition() {
         diagnostic.nad_list = after_commas(&NcfParser::read_integer);
     }
     expect(Kind::Semicolon);
-    // The optional statements may each be left out, but only in this order.
-    diagnostic.diagnostic_class = optional_statement(kw::diagnostic_class, &NcfParser::read_integer);
-    diagnostic.p2_min = optional_statement(kw::P2_min, &NcfParser::read_number, kw::ms);
-    diagnostic.st_min = optional_statement(kw::ST_min, &NcfParser::read_number, kw::ms);
-    diagnostic.n_as_timeout = optional_statement(kw::N_As_timeout, &NcfParser::read_number, kw::ms);
-    diagnostic.n_cr_timeout = optional_statement(kw::N_Cr_timeout, &NcfParser::read_number, kw::ms);
-    if (accept(kw::support_sid)) {
-        expect(Kind::LeftBrace);
-        diagnostic.support_sids = comma_separated(&NcfParser::read_integer);
-        expect(Kind::RightBrace);
-        expect(Kind::Semicolon);
-    }
-    diagnostic.max_message_length = optional_statement(kw::max_message_length, &NcfParser::read_integer);
+}
+
+std::vector<std::int32_t> NcfParser::support_sid_list() {
+    expect(kw::support_sid);
+    expect(Kind::LeftBrace);
+    auto sids = comma_separated(&NcfParser::read_integer);
     expect(Kind::RightBrace);
-    return diagnostic;
+    expect(Kind::Semicolon);
+    return sids;
+}
+
+// Lenient: one statement of the diagnostic block.
+void NcfParser::diagnostic_statement(NcfDiagnosticDef& diagnostic) {
+    switch (current().kind) {
+        case kw::NAD: nad_definition(diagnostic); break;
+        case kw::diagnostic_class:
+            diagnostic.diagnostic_class = statement(kw::diagnostic_class, &NcfParser::read_integer);
+            break;
+        case kw::P2_min: diagnostic.p2_min = statement(kw::P2_min, &NcfParser::read_number, kw::ms); break;
+        case kw::ST_min: diagnostic.st_min = statement(kw::ST_min, &NcfParser::read_number, kw::ms); break;
+        case kw::N_As_timeout:
+            diagnostic.n_as_timeout = statement(kw::N_As_timeout, &NcfParser::read_number, kw::ms);
+            break;
+        case kw::N_Cr_timeout:
+            diagnostic.n_cr_timeout = statement(kw::N_Cr_timeout, &NcfParser::read_number, kw::ms);
+            break;
+        case kw::support_sid: diagnostic.support_sids = support_sid_list(); break;
+        case kw::max_message_length:
+            diagnostic.max_message_length = statement(kw::max_message_length, &NcfParser::read_integer);
+            break;
+        default: unknown_statement("in diagnostic");
+    }
 }
 
 // frames { single_frame* }
 std::vector<NcfSingleFrame> NcfParser::frame_definition() {
     const RuleTrace rule(*this, "frame_definition");
+    if (lenient()) {
+        expect(kw::frames);
+        return items(&NcfParser::at_frame_start, &NcfParser::single_frame, "in frames");
+    }
     return section(kw::frames, &NcfParser::at_frame_start, &NcfParser::single_frame);
 }
 
@@ -48,12 +88,46 @@ NcfSingleFrame NcfParser::single_frame() {
     frame.kind = at(kw::publish) ? "publish" : "subscribe";
     advance();
     frame.position = here();
-    frame.name = take_text();
-    expect(Kind::LeftBrace);
-    frame.properties = frame_properties();
-    if (at(kw::signals)) frame.signals = signal_definition();
+    if (lenient()) {
+        frame.name = name();
+        expect(Kind::LeftBrace);
+        frame.properties.position = here();
+        statements(frame, &NcfParser::frame_statement, {kw::length}, "statement", &NcfParser::at_frame_end);
+    } else {
+        frame.name = take_text();
+        expect(Kind::LeftBrace);
+        frame.properties = frame_properties();
+        if (at(kw::signals)) frame.signals = signal_definition();
+    }
     expect(Kind::RightBrace);
     return frame;
+}
+
+// Lenient: one frame property or the frame's signals. LIN 2.0 frames give their message
+// identifier, which the records have no field for.
+void NcfParser::frame_statement(NcfSingleFrame& frame) {
+    NcfFrameProperties& properties = frame.properties;
+    switch (current().kind) {
+        case kw::length: properties.length = statement(kw::length, &NcfParser::read_integer); break;
+        case kw::min_period:
+            properties.min_period = statement(kw::min_period, &NcfParser::read_integer, kw::ms);
+            break;
+        case kw::max_period:
+            properties.max_period = statement(kw::max_period, &NcfParser::read_integer, kw::ms);
+            break;
+        case kw::event_triggered_frame:
+            properties.event_triggered_frame = statement(kw::event_triggered_frame, &NcfParser::name);
+            break;
+        case kw::signals: frame.signals = signal_definition(); break;
+        default:
+            if (at(Kind::Identifier) && current().text == "message_ID") {
+                // Read whole, so that a fault in it is reported like any other.
+                warning("Skipped statement 'message_ID'");
+                statement(Kind::Identifier, &NcfParser::read_integer);
+            } else {
+                unknown_statement("in frame");
+            }
+    }
 }
 
 // length = n ; [min_period = n ms ;] [max_period = n ms ;] [event_triggered_frame = name ;]
@@ -71,6 +145,10 @@ NcfFrameProperties NcfParser::frame_properties() {
 // signals { signal_entry* }
 std::vector<NcfSignalDef> NcfParser::signal_definition() {
     const RuleTrace rule(*this, "signal_definition");
+    if (lenient()) {
+        expect(kw::signals);
+        return items(&NcfParser::at_name, &NcfParser::signal_entry, "in signals");
+    }
     return section(kw::signals, while_at(Kind::Identifier), &NcfParser::signal_entry);
 }
 
@@ -91,6 +169,10 @@ NcfSignalProperties NcfParser::signal_properties() {
     const RuleTrace rule(*this, "signal_properties");
     NcfSignalProperties properties;
     properties.position = here();
+    if (lenient()) {
+        statements(properties, &NcfParser::signal_statement, {});
+        return properties;
+    }
     bool has_init_value = false;
     bool has_size = false;
     bool has_offset = false;
@@ -115,6 +197,28 @@ NcfSignalProperties NcfParser::signal_properties() {
         }
     }
     return properties;
+}
+
+// Lenient: one property of a signal; the encoding name may stand anywhere among them.
+void NcfParser::signal_statement(NcfSignalProperties& properties) {
+    switch (current().kind) {
+        case kw::init_value:
+            properties.init_value = statement(kw::init_value, &NcfParser::initial_value);
+            break;
+        case kw::size: properties.size = statement(kw::size, &NcfParser::read_integer); break;
+        case kw::offset: properties.offset = statement(kw::offset, &NcfParser::read_integer); break;
+        case Kind::Identifier: {
+            // `name ;` is the encoding name, `name = ...` a statement of another revision.
+            const SourcePosition start = here();
+            std::string encoding = take_text();
+            if (at(Kind::Equals)) skip_unsupported_from(start, encoding, "statement");
+            if (properties.encoding_name) skip_unsupported_from(start, encoding, "repeated encoding name");
+            expect(Kind::Semicolon);
+            properties.encoding_name = std::move(encoding);
+            break;
+        }
+        default: unknown_statement("in signal");
+    }
 }
 
 NcfInitValue NcfParser::initial_value() {

@@ -29,6 +29,11 @@ struct NcfDialect {
     static constexpr bool converts_wrong_integer_token = false;
     static constexpr std::string_view expected_string_message = "Expected string literal";
 
+    // Lenient recovery: the keyword of a node or of one of its blocks inside another block
+    // means a '}' was left out.
+    static constexpr bool starts_section(int kind);
+    static constexpr bool continues_statement(int /*kind*/) { return false; }
+
     static std::string expected_message(std::string_view what, std::string_view found) {
         return std::string("Expected ").append(what).append(", found '").append(found).append("'");
     }
@@ -50,5 +55,15 @@ enum Keyword : int {
 };
 }  // namespace kw
 static_assert(kw::node_capability_file == 18 && kw::free_text == 68);
+
+constexpr bool NcfDialect::starts_section(int kind) {
+    switch (kind) {
+        case kw::node_capability_file: case kw::LIN_language_version: case kw::node: case kw::general:
+        case kw::diagnostic: case kw::frames: case kw::encoding: case kw::status_management: case kw::free_text:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace lin::ncf

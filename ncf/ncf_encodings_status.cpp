@@ -5,6 +5,10 @@ namespace lin::ncf {
 // encoding { encoding_entry* }
 std::vector<NcfEncodingEntry> NcfParser::encoding_definition() {
     const RuleTrace rule(*this, "encoding_definition");
+    if (lenient()) {
+        expect(kw::encoding);
+        return items(&NcfParser::at_name, &NcfParser::encoding_entry, "in encoding");
+    }
     return section(kw::encoding, while_at(Kind::Identifier), &NcfParser::encoding_entry);
 }
 
@@ -14,7 +18,11 @@ NcfEncodingEntry NcfParser::encoding_entry() {
     NcfEncodingEntry entry;
     entry.position = here();
     entry.name = take_text();
-    entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
+    if (lenient()) {
+        entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding");
+    } else {
+        entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
+    }
     return entry;
 }
 
@@ -70,6 +78,11 @@ NcfStatusManagement NcfParser::status_management() {
     status.position = here();
     expect(kw::status_management);
     expect(Kind::LeftBrace);
+    if (lenient()) {
+        statements(status, &NcfParser::status_statement, {kw::response_error});
+        expect(Kind::RightBrace);
+        return status;
+    }
     status.response_error = statement(kw::response_error, &NcfParser::take_text);
     if (at(kw::fault_state_signals)) {
         status.fault_state_signals =
@@ -77,6 +90,18 @@ NcfStatusManagement NcfParser::status_management() {
     }
     expect(Kind::RightBrace);
     return status;
+}
+
+// Lenient: one statement of the status block.
+void NcfParser::status_statement(NcfStatusManagement& status) {
+    switch (current().kind) {
+        case kw::response_error: status.response_error = statement(kw::response_error, &NcfParser::name); break;
+        case kw::fault_state_signals:
+            status.fault_state_signals =
+                statement(kw::fault_state_signals, [this] { return comma_separated(&NcfParser::name); });
+            break;
+        default: unknown_statement("in status_management");
+    }
 }
 
 // free_text { text }

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "ncf/ncf_parser.hpp"
 
 namespace lin::ncf {
@@ -8,16 +10,41 @@ NcfNodeDef NcfParser::node_definition() {
     NcfNodeDef node;
     expect(kw::node);
     node.position = here();
-    node.name = take_text();
-    expect(Kind::LeftBrace);
-    node.general = general_definition();
-    node.diagnostic = diagnostic_definition();
-    node.frames = frame_definition();
-    if (at(kw::encoding)) node.encodings = encoding_definition();
-    node.status = status_management();
-    if (at(kw::free_text)) node.free_text = free_text();
+    if (lenient()) {
+        node.name = name();
+        expect(Kind::LeftBrace);
+        statements(node, &NcfParser::node_block, {kw::general, kw::diagnostic, kw::frames, kw::status_management},
+                   "block", &NcfParser::at_node_end);
+    } else {
+        node.name = take_text();
+        expect(Kind::LeftBrace);
+        node.general = general_definition();
+        node.diagnostic = diagnostic_definition();
+        node.frames = frame_definition();
+        if (at(kw::encoding)) node.encodings = encoding_definition();
+        node.status = status_management();
+        if (at(kw::free_text)) node.free_text = free_text();
+    }
     expect(Kind::RightBrace);
     return node;
+}
+
+// Lenient: one of the node's blocks, in any order, or a vendor's block such as `parameters { ... }`.
+void NcfParser::node_block(NcfNodeDef& node) {
+    switch (current().kind) {
+        case kw::general: node.general = general_definition(); break;
+        case kw::diagnostic: node.diagnostic = diagnostic_definition(); break;
+        case kw::frames: node.frames = frame_definition(); break;
+        case kw::encoding: node.encodings = encoding_definition(); break;
+        case kw::status_management: node.status = status_management(); break;
+        case kw::free_text: node.free_text = free_text(); break;
+        default: unknown_statement("in node", "block");
+    }
+}
+
+bool NcfParser::at_node_end() const {
+    return at(Kind::RightBrace) || at(Kind::EndOfFile) || at(kw::node) || at(kw::node_capability_file) ||
+           at(kw::LIN_language_version);
 }
 
 // general { LIN_protocol_version = s ; supplier = i ; function = i ; variant = i ; bitrate = b ; [optionals] }
@@ -27,6 +54,12 @@ NcfGeneralDef NcfParser::general_definition() {
     general.position = here();
     expect(kw::general);
     expect(Kind::LeftBrace);
+    if (lenient()) {
+        statements(general, &NcfParser::general_statement,
+                   {kw::LIN_protocol_version, kw::supplier, kw::function, kw::variant, kw::bitrate});
+        expect(Kind::RightBrace);
+        return general;
+    }
     general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);
     general.supplier_id = statement(kw::supplier, &NcfParser::read_integer);
     general.function_id = statement(kw::function, &NcfParser::read_integer);
@@ -47,6 +80,30 @@ NcfGeneralDef NcfParser::general_definition() {
     general.conformance = optional_statement(kw::conformance, &NcfParser::read_string);
     expect(Kind::RightBrace);
     return general;
+}
+
+// Lenient: one statement of the general block.
+void NcfParser::general_statement(NcfGeneralDef& general) {
+    switch (current().kind) {
+        case kw::LIN_protocol_version:
+            general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);
+            break;
+        case kw::supplier: general.supplier_id = statement(kw::supplier, &NcfParser::read_integer); break;
+        case kw::function: general.function_id = statement(kw::function, &NcfParser::read_integer); break;
+        case kw::variant: general.variant_id = statement(kw::variant, &NcfParser::read_integer); break;
+        case kw::bitrate: general.bitrate = statement(kw::bitrate, &NcfParser::bitrate_definition); break;
+        case kw::sends_wake_up_signal:
+            general.sends_wake_up_signal = statement(kw::sends_wake_up_signal, &NcfParser::wake_up_answer);
+            break;
+        case kw::volt_range:
+            std::tie(general.volt_from, general.volt_to) = statement(kw::volt_range, &NcfParser::number_pair);
+            break;
+        case kw::temp_range:
+            std::tie(general.temp_from, general.temp_to) = statement(kw::temp_range, &NcfParser::number_pair);
+            break;
+        case kw::conformance: general.conformance = statement(kw::conformance, &NcfParser::read_string); break;
+        default: unknown_statement("in general");
+    }
 }
 
 // automatic [min r kbps] [max r kbps] | select { r kbps [, r kbps]... } | r kbps
@@ -75,6 +132,8 @@ NcfBitrateDefinition NcfParser::bitrate_definition() {
 
 double NcfParser::rate() {
     const double value = read_number();
+    // LIN 2.0 and J2602 tools write the rate without a unit, in bit/s.
+    if (lenient() && !at(kw::kbps)) return value / 1000;
     expect(kw::kbps);
     return value;
 }

@@ -8,6 +8,16 @@ NcfFile NcfParser::ncf_file() {
     NcfFile file;
     file.filename = filename();
     file.position = here();
+    if (lenient()) {
+        // The header, then nodes and whatever else a vendor writes at the top level.
+        recovering([&] {
+            expect(kw::node_capability_file);
+            expect(Kind::Semicolon);
+        });
+        recovering([&] { file.language_version = language_version(); });
+        while (!at(Kind::EndOfFile)) recovering([&] { file_item(file); });
+        return file;
+    }
     expect(kw::node_capability_file);
     expect(Kind::Semicolon);
     file.language_version = language_version();
@@ -23,6 +33,61 @@ NcfFile NcfParser::ncf_file() {
 std::string NcfParser::language_version() {
     const RuleTrace rule(*this, "language_version");
     return statement(kw::LIN_language_version, &NcfParser::read_string);
+}
+
+// Lenient: node_definition, a repeated header statement, or a vendor's block such as
+// `master name { ... }`.
+void NcfParser::file_item(NcfFile& file) {
+    if (at(kw::node)) {
+        file.nodes.push_back(node_definition());
+    } else if (at(kw::node_capability_file) || at(kw::LIN_language_version)) {
+        skip_unsupported("repeated statement");
+    } else if (at(Kind::Identifier)) {
+        skip_unsupported("block");
+    } else {
+        unexpected("at top level");
+    }
+}
+
+void NcfParser::skip_repeated(std::string_view what) { skip_unsupported(std::string("repeated ").append(what)); }
+
+void NcfParser::report_missing(const ReadStatements& read, std::initializer_list<int> mandatory,
+                               std::string_view what) {
+    for (const int keyword : mandatory) {
+        if (!read.contains(keyword)) {
+            warning(std::string("Missing ").append(what).append(" '").append(spelling(keyword)).append("'"));
+        }
+    }
+}
+
+void NcfParser::unknown_statement(std::string_view where, std::string_view what) {
+    if (at_name()) {
+        skip_unsupported(what);
+    } else {
+        unexpected(where);
+    }
+}
+
+void NcfParser::unexpected(std::string_view where) {
+    error(std::string("Unexpected token ").append(where).append(": '").append(current().text).append("'"));
+    // The stray tokens end where a statement can start at their own brace depth: at a name
+    // or keyword, at the end of the block, or after a ';' or a braced block among them.
+    // Skipping to the next ';' instead would take the statement after a stray byte along.
+    int depth = 0;
+    do {
+        depth += static_cast<int>(at(Kind::LeftBrace)) - static_cast<int>(at(Kind::RightBrace));
+        const bool ends_here = depth <= 0 && (at(Kind::Semicolon) || at(Kind::RightBrace));
+        advance();
+        if (ends_here) return;
+    } while (!at(Kind::EndOfFile) && !(depth == 0 && (at_name() || at(Kind::RightBrace))));
+}
+
+std::string NcfParser::name() {
+    if (!at_name()) {
+        error(NcfDialect::expected_message("name", current().text));
+        throw SyntaxFault{};
+    }
+    return take_text();
 }
 
 }  // namespace lin::ncf

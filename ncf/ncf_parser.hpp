@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,7 +58,8 @@ private:
 
     // Shapes shared by several rules; they open no trace of their own.
 
-    // number kbps; the number counts whether or not the unit is there.
+    // number kbps; the number counts whether or not the unit is there. Lenient reading takes
+    // a number without the unit in bit/s.
     double rate();
     // `init_value = ` either `{ integer list }` or one integer.
     NcfInitValue initial_value();
@@ -67,12 +70,109 @@ private:
     // `, string` after an encoding value, when the comma is there.
     std::optional<std::string> optional_text_info();
 
+    // NAD = integer [to integer | , integer ...] ;
+    void nad_definition(NcfDiagnosticDef& diagnostic);
+    // support_sid { integer list } ;
+    std::vector<std::int32_t> support_sid_list();
+
     // A frame starts with publish or subscribe.
     bool at_frame_start() const { return at(kw::publish) || at(kw::subscribe); }
+    // Lenient: the end of a frame, whose '}' may be left out before the next frame.
+    bool at_frame_end() const { return at_block_end() || at_frame_start(); }
     // logical_value, physical_value, bcd_value and ascii_value have consecutive ids.
     bool at_encoding_value() const {
         return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;
     }
+
+    // Lenient reading: what every revision of the format writes, in the existing records.
+    // Blocks take their statements in any order. A repeated statement, and one the records
+    // have no field for, is skipped whole with a warning; a mandatory statement that is
+    // not written leaves its field at the default, with a warning at the block's end.
+
+    // The keywords of the statements one block has read so far.
+    class ReadStatements {
+    public:
+        // False when a statement of this keyword was read before.
+        bool insert(int keyword) {
+            const std::uint64_t bit = std::uint64_t{1} << (keyword - Kind::FirstKeyword);
+            const bool first = (keywords_ & bit) == 0;
+            keywords_ |= bit;
+            return first;
+        }
+        bool contains(int keyword) const { return ((keywords_ >> (keyword - Kind::FirstKeyword)) & 1U) != 0; }
+
+    private:
+        static_assert(NcfDialect::keywords.size() <= 64, "one bit per keyword");
+        std::uint64_t keywords_ = 0;
+    };
+
+    // The statements of one block up to its end (`ends`), each read by `statement` unless its
+    // keyword was read before; `what` names them in warnings.
+    template <class Record>
+    void statements(Record& record, void (NcfParser::*statement)(Record&), std::initializer_list<int> mandatory,
+                    std::string_view what = "statement", bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
+        ReadStatements read;
+        while (!(this->*ends)()) {
+            recovering([&] {
+                if (current().kind >= Kind::FirstKeyword && !read.insert(current().kind)) {
+                    skip_repeated(what);
+                } else {
+                    (this->*statement)(record);
+                }
+            });
+        }
+        report_missing(read, mandatory, what);
+    }
+
+    // { item ... } where a token that starts no item (`starts`) starts an unknown statement.
+    template <class Starts, class Read>
+    auto items(Starts starts, Read read, std::string_view where) {
+        auto list = lenient_lists_.template start<decltype((this->*read)())>();
+        expect(Kind::LeftBrace);
+        while (!at_block_end()) {
+            recovering([&] {
+                if ((this->*starts)()) {
+                    list.push_back((this->*read)());
+                } else {
+                    unknown_statement(where);
+                }
+            });
+        }
+        expect(Kind::RightBrace);
+        return list.finish();
+    }
+
+    // ncf_parser.cpp
+    void file_item(NcfFile& file);
+    // Skips the statement at the current token, whose keyword the block has read before.
+    void skip_repeated(std::string_view what);
+    // One warning at the current token for each keyword of `mandatory` that was not read.
+    void report_missing(const ReadStatements& read, std::initializer_list<int> mandatory, std::string_view what);
+    // A statement or block that starts with a name or a keyword belongs to another revision
+    // or to a vendor, and is skipped with a warning; anything else is a syntax error.
+    void unknown_statement(std::string_view where, std::string_view what = "statement");
+    // A stray token where a statement belongs: one error, and only the stray tokens skipped.
+    void unexpected(std::string_view where);
+    // A name, which may be a keyword: files name signals "length" or "function".
+    std::string name();
+    bool at_name() const { return at(Kind::Identifier) || current().kind >= Kind::FirstKeyword; }
+
+    // ncf_node.cpp
+    void node_block(NcfNodeDef& node);
+    // The end of a node whose '}' may be left out before the next node.
+    bool at_node_end() const;
+    void general_statement(NcfGeneralDef& general);
+
+    // ncf_diagnostic_frames.cpp
+    void diagnostic_statement(NcfDiagnosticDef& diagnostic);
+    void frame_statement(NcfSingleFrame& frame);
+    void signal_statement(NcfSignalProperties& properties);
+
+    // ncf_encodings_status.cpp
+    void status_statement(NcfStatusManagement& status);
+
+    // The lists that `items` gathers; the engine's own buffers serve the shapes it offers.
+    NcfLists lenient_lists_;
 };
 
 }  // namespace lin::ncf

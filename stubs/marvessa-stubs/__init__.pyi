@@ -269,10 +269,14 @@ class NcfFile(_Record):
 class NcfParser(metaclass=_Pybind11Type):
     """Reads one NCF text, from `content` or else from the file `filename`."""
 
-    def __init__(self, filename: str = "", content: str = "") -> None:
+    def __init__(self, filename: str = "", content: str = "", *, lenient: bool = False) -> None:
         """A non-empty `content` is the text and the file is not opened; otherwise the
         file is read now, and RuntimeError("Cannot open file NAME") is raised if it cannot
         be. `filename` goes into every diagnostic and into `NcfFile.filename`.
+
+        With `lenient`, the parse reads what every revision of the format writes, skips
+        statements the records have no place for with one Warning each, recovers after a
+        syntax error at the end of its statement, and never raises.
         """
     def parse(self) -> NcfFile:
         """Parses the text, replacing the diagnostics. Syntax errors are recorded, not

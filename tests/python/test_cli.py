@@ -58,7 +58,7 @@ def folder(tmp_path):
     ],
 )
 def test_exit_status_and_errors(folder, args, status, errors):
-    assert run(*args, cwd=folder)[::2] == (status, "".join(error + "\n" for error in errors))
+    assert run("--strict", *args, cwd=folder)[::2] == (status, "".join(error + "\n" for error in errors))
 
 
 @pytest.mark.parametrize(
@@ -84,7 +84,7 @@ def test_exit_status_and_errors(folder, args, status, errors):
     ],
 )
 def test_text_output(folder, args, lines):
-    assert run(*args, cwd=folder)[1].splitlines() == lines
+    assert run("--strict", *args, cwd=folder)[1].splitlines() == lines
 
 
 EXAMPLE_SUMMARIES = (
@@ -188,7 +188,7 @@ class BrokenParser:
 
     failure = Exception()
 
-    def __init__(self, filename, content):
+    def __init__(self, filename, content, *, lenient):
         pass
 
     def set_trace(self, enabled, /):
@@ -215,7 +215,7 @@ def test_internal_error_in_one_file(folder, monkeypatch, capsys, failure, line):
     monkeypatch.chdir(folder)
     monkeypatch.setattr(BrokenParser, "failure", failure)
     monkeypatch.setitem(checking.FORMATS, "ncf", checking.Format(BrokenParser, checking.ncf_items))
-    status = cli.main(["bad.ldf", "ok.ncf", "ok.ldf"])
+    status = cli.main(["--strict", "bad.ldf", "ok.ncf", "ok.ldf"])
     output, errors = capsys.readouterr()
     assert (status, errors) == (2, f"lin-check: internal error while checking ok.ncf: {line}\n")
     # The other files are still checked.

@@ -35,7 +35,7 @@ def expected_status(corpus):
 
 
 def test_text_report_of_every_file(corpus_dir, corpus):
-    status, output, errors = run(*corpus, cwd=corpus_dir)
+    status, output, errors = run("--strict", *corpus, cwd=corpus_dir)
     lines = output.splitlines()
     summaries = [line for line in lines if not DIAGNOSTIC_LINE.fullmatch(line)]
     assert status == expected_status(corpus) == 2  # some files hold a name where a number belongs
@@ -50,7 +50,7 @@ def test_text_report_of_every_file(corpus_dir, corpus):
 
 @pytest.mark.parametrize("output", ["json", "sarif"])
 def test_documents_of_every_file(corpus_dir, corpus, output):
-    status, text, errors = run("--output", output, *corpus, cwd=corpus_dir)
+    status, text, errors = run("--strict", "--output", output, *corpus, cwd=corpus_dir)
     log = json.loads(text)
     assert status == expected_status(corpus) and "Traceback" not in errors
     if output == "json":

@@ -23,7 +23,7 @@ def folder(tmp_path):
 
 def document(*args, **options):
     """Runs lin-check; returns its exit status and its output as parsed JSON."""
-    status, output, _ = run(*args, **options)
+    status, output, _ = run("--strict", *args, **options)
     # Valid UTF-8 whatever the names and messages hold: decoding strictly raises otherwise.
     return status, json.loads(output.encode(errors="surrogateescape").decode())
 
@@ -137,7 +137,7 @@ def test_sarif_columns_count_code_points(tmp_path, format_name, faulty_line, lin
     clean, replaced = FAULTY_LINE_IN[format_name]
     text = clean.replace(replaced, faulty_line)
     (tmp_path / f"faulty.{format_name}").write_bytes(text)
-    _, output, _ = run("--quiet", f"faulty.{format_name}", cwd=tmp_path)
+    _, output, _ = run("--strict", "--quiet", f"faulty.{format_name}", cwd=tmp_path)
     assert output.startswith(f"faulty.{format_name}:{line}:{byte_column}: error: ")  # text output counts bytes
     for args in ([f"faulty.{format_name}"], ["--format", format_name, "-"]):
         _, log = document("--output", "sarif", *args, cwd=tmp_path, stdin=text)

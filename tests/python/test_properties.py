@@ -68,6 +68,7 @@ NCF = Format(
     'node_capability_file; LIN_language_version = "2.2";\n',
 )
 FORMATS = pytest.mark.parametrize("fmt", [LDF, NCF], ids=lambda f: f.name)
+MODES = pytest.mark.parametrize("lenient", [False, True], ids=["exact", "lenient"])
 
 
 # --- running a parser and reading everything it hands out --------------------------
@@ -106,14 +107,16 @@ def whole_repr(record, out):
     return out
 
 
-def run(fmt, filename, content="", trace=False, read=strings_below):
-    """Parses once with a fresh parser; a conversion failure must be one the format has."""
-    parser = fmt.parser(filename, content)
+def run(fmt, filename, content="", trace=False, read=strings_below, lenient=False):
+    """Parses once with a fresh parser; a conversion failure must be one the format has,
+    and a lenient parse has none."""
+    parser = fmt.parser(filename, content, lenient=lenient)
     parser.set_trace(trace)
     failure, record = (), ()
     try:
         record = tuple(read(parser.parse(), []))
     except (ValueError, IndexError) as error:
+        assert not lenient, f"a lenient parse raised {type(error).__name__}: {error}"
         assert str(error) in fmt.failures.get(type(error), set()), f"{type(error).__name__}: {error}"
         failure = (type(error).__name__, str(error))
     diagnostics = tuple((d.file, d.line, d.column, d.message, repr(d)) for d in parser.get_diagnostics())
@@ -133,6 +136,8 @@ def assert_positions_inside(outcome, text: bytes):
 
 
 FOUND = re.compile(r"(?:Expected .+?, found |Unexpected token at top level: )(.*)", re.DOTALL)
+# Lenient reading names what it skipped, or the number it could not convert, as written.
+NAMED = re.compile(r"Skipped .+? '(.*)'|(?:Number out of range|Not a number): (.*)", re.DOTALL)
 
 
 def assert_positions_name_their_tokens(fmt, text: bytes, outcome):
@@ -145,7 +150,10 @@ def assert_positions_name_their_tokens(fmt, text: bytes, outcome):
     for _, line, column, message, _ in outcome.diagnostics:
         rest = text[starts[line - 1] + column - 1:]
         match = FOUND.fullmatch(message)
-        if message == "Unterminated string literal" or (match and rest[:1] == b'"'):
+        named = NAMED.fullmatch(message)
+        if named and rest[:1] != b'"':
+            assert rest.startswith((named.group(1) or named.group(2) or "").encode()), (line, column, message)
+        elif message == "Unterminated string literal" or (match and rest[:1] == b'"'):
             assert rest[:1] == b'"', (line, column, message)  # a literal is named by its text alone
         elif match:
             found = match.group(1)[1:-1] if fmt is NCF else match.group(1)
@@ -194,13 +202,13 @@ def assert_trace_balanced(trace):
     assert depth == 0 and entered > 0
 
 
-def check_all_properties(fmt, text: bytes, filename, content=""):
-    first = run(fmt, filename, content)
+def check_all_properties(fmt, text: bytes, filename, content="", lenient=False):
+    first = run(fmt, filename, content, lenient=lenient)
     assert_positions_inside(first, text)
     assert_positions_name_their_tokens(fmt, text, first)
-    assert run(fmt, filename, content) == first, "two fresh parsers disagree"
+    assert run(fmt, filename, content, lenient=lenient) == first, "two fresh parsers disagree"
     with captured_stdout_fd() as trace:
-        traced = run(fmt, filename, content, trace=True)
+        traced = run(fmt, filename, content, trace=True, lenient=lenient)
     assert traced == first, "tracing changed the result"
     assert_trace_balanced(trace[0])
 
@@ -212,14 +220,14 @@ def scratch(tmp_path_factory):
     return tmp_path_factory.mktemp("properties") / "input"
 
 
-def check_content(fmt, content):
+def check_content(fmt, content, lenient):
     # An empty content means "read the named file": an empty text goes without a name.
-    check_all_properties(fmt, content.encode(), f"prop.{fmt.name}" if content else "", content)
+    check_all_properties(fmt, content.encode(), f"prop.{fmt.name}" if content else "", content, lenient)
 
 
-def check_file(fmt, path, data):
+def check_file(fmt, path, data, lenient):
     path.write_bytes(data)
-    check_all_properties(fmt, data, str(path))
+    check_all_properties(fmt, data, str(path), lenient=lenient)
 
 
 def words(fmt):
@@ -266,29 +274,33 @@ def edited_sample(fmt):
 # --- the properties --------------------------------------------------------------------
 
 @FORMATS
+@MODES
 @PROPERTY
 @given(content=st.text())
-def test_any_text(fmt, content):
-    check_content(fmt, content)
+def test_any_text(fmt, lenient, content):
+    check_content(fmt, content, lenient)
 
 
 @FORMATS
+@MODES
 @PROPERTY
 @given(data=st.binary())
-def test_any_bytes_from_a_file(fmt, scratch, data):
-    check_file(fmt, scratch, data)
+def test_any_bytes_from_a_file(fmt, lenient, scratch, data):
+    check_file(fmt, scratch, data, lenient)
 
 
 @FORMATS
+@MODES
 @PROPERTY
 @given(data=st.data())
-def test_token_soup(fmt, data):
-    check_content(fmt, data.draw(token_soup(fmt)))
+def test_token_soup(fmt, lenient, data):
+    check_content(fmt, data.draw(token_soup(fmt)), lenient)
 
 
 @FORMATS
+@MODES
 @PROPERTY
 @given(data=st.data())
-def test_edited_sample_file(fmt, scratch, data):
+def test_edited_sample_file(fmt, lenient, scratch, data):
     # Through a file, so that the samples' own Latin-1 bytes stay single bytes.
-    check_file(fmt, scratch, data.draw(edited_sample(fmt)))
+    check_file(fmt, scratch, data.draw(edited_sample(fmt)), lenient)

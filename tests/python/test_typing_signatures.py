@@ -36,15 +36,20 @@ def stub_classes(module):
     return classes
 
 
+def argument_text(argument, default):
+    text = f"{argument.arg}: {ast.unparse(argument.annotation)}"
+    return text if default is None else f"{text} = {ast.literal_eval(default)!r}"
+
+
 def stub_signature(function, class_name):
     """A stub method as pybind11 writes it: self's type spelled out, no positional-only marker."""
     arguments = function.args
     parameters = [*arguments.posonlyargs, *arguments.args]
     defaults = [None] * (len(parameters) - len(arguments.defaults)) + arguments.defaults
     texts = [f"self: {class_name}"]
-    for parameter, default in list(zip(parameters, defaults))[1:]:
-        text = f"{parameter.arg}: {ast.unparse(parameter.annotation)}"
-        texts.append(text if default is None else f"{text} = {ast.literal_eval(default)!r}")
+    texts += [argument_text(parameter, default) for parameter, default in list(zip(parameters, defaults))[1:]]
+    if arguments.kwonlyargs:
+        texts += ["*", *map(argument_text, arguments.kwonlyargs, arguments.kw_defaults)]
     return f"({', '.join(texts)}) -> {ast.unparse(function.returns)}"
 
 
