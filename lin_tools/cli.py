@@ -1,10 +1,12 @@
 """The lin-check command: checks LDF and NCF files and reports what the parsers found."""
 
 import argparse
+import gc
 import io
 import os
 import sys
-from collections.abc import Sequence
+from collections.abc import Iterator, Sequence
+from contextlib import contextmanager
 from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
@@ -84,6 +86,26 @@ def write_utf8(stream: TextIO) -> None:
         stream.reconfigure(encoding="utf-8", errors="surrogateescape")
 
 
+@contextmanager
+def collection_paused() -> Iterator[None]:
+    """Keeps the cyclic garbage collector off meanwhile. The document of a large file is
+    millions of objects without a cycle among them; one collection while it lives walks
+    them all for nothing (it took a quarter of the time of `--output json`)."""
+    was_enabled = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if was_enabled:
+            gc.enable()
+
+
+def write_document(checks: Sequence[FileCheck], arguments: Arguments) -> None:
+    # The document is gone when this returns, before the collector runs again.
+    document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
+    sys.stdout.buffer.write(to_json(document))
+
+
 def run(arguments: Arguments) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
@@ -99,8 +121,8 @@ def run(arguments: Arguments) -> int:
                 print(line)
         checks.append(check)
     if arguments.output != "text":
-        document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
-        sys.stdout.buffer.write(to_json(document))
+        with collection_paused():
+            write_document(checks, arguments)
     sys.stdout.flush()
     return max(check.exit_status(arguments.fail_on) for check in checks)
 
