@@ -87,6 +87,42 @@ def test_text_output(folder, args, lines):
     assert run("--strict", *args, cwd=folder)[1].splitlines() == lines
 
 
+REVISION_WARNING = "revision.ldf:5:1: warning: Skipped unknown statement 'LIN_sig_byte_order_big_endian'"
+REVISION_SUMMARY = f"revision.ldf: 1 diagnostic; {OK_LDF_ITEMS}"
+
+
+# Files are read leniently unless --strict: another revision's statement is skipped with a
+# warning, which fails the check only with --fail-on warning, and a fault costs one error
+# while the rest of the file is read.
+@pytest.mark.parametrize(
+    ("args", "status", "lines"),
+    [
+        (["revision.ldf"], 0, [REVISION_WARNING, REVISION_SUMMARY]),
+        (["--fail-on", "warning", "revision.ldf"], 1, [REVISION_WARNING, REVISION_SUMMARY]),
+        (["--fail-on", "warning", "ok.ldf"], 0, [f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}"]),
+        (["--fail-on", "error", "bad.ldf"], 1, [BAD_LDF, f"bad.ldf: 1 diagnostic; {OK_LDF_ITEMS}"]),
+        (
+            ["huge.ldf"],
+            1,
+            ["huge.ldf:6:16: error: Number out of range: 99999999999",
+             "huge.ldf: 1 diagnostic; 3 nodes, 0 signals, 1 frame, 1 schedule table"],
+        ),
+        (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found LIN_sig_byte_order_big_endian"]),
+    ],
+)  # fmt: skip
+def test_lenient_by_default(folder, args, status, lines):
+    found_status, output, errors = run(*args, cwd=folder)
+    assert (found_status, errors) == (status, "")
+    assert output.splitlines()[: len(lines)] == lines
+
+
+def test_warnings_are_sarif_warnings(folder):
+    log = json.loads(run("--output", "sarif", "revision.ldf", cwd=folder)[1])
+    assert [(result["level"], result["message"]["text"]) for result in log["runs"][0]["results"]] == [
+        ("warning", "Skipped unknown statement 'LIN_sig_byte_order_big_endian'")
+    ]
+
+
 EXAMPLE_SUMMARIES = (
     "examples/cluster.ldf: 0 diagnostics; 3 nodes, 9 signals, 4 frames, 4 schedule tables\n"
     "examples/node.ncf: 0 diagnostics; 1 node, 2 frames\n"
