@@ -8,6 +8,7 @@ import pytest
 import marvessa
 import quillane
 from lin_tools import to_plain
+from fixtures.cli.support import NCF_OK
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
@@ -201,15 +202,7 @@ Frames { F: 0x10, M, 1 { Sig, 0; } }
 Node_attributes { }
 Schedule_tables { T { F delay 10 ms; } }
 """
-NCF_TEXT = """node_capability_file;
-LIN_language_version = "2.2";
-node N {
-  general { LIN_protocol_version = "2.2"; supplier = 0x1E; function = 1; variant = 0; bitrate = 19.2 kbps; }
-  diagnostic { NAD = 1; }
-  frames { publish F { length = 1; signals { S { init_value = 0; size = 8; offset = 0; } } } }
-  status_management { response_error = S; }
-}
-"""
+NCF_TEXT = NCF_OK
 
 
 @pytest.mark.parametrize(

@@ -17,69 +17,62 @@ LIN_protocol_version = "2.1";
 LIN_language_version = "2.1";
 LIN_speed = 19.2 kbps;
 Nodes {
-  Master: Gateway, 5 ms, 0.1 ms;
-  Slaves: Door;
+  Master: Body, 5 ms, 0.1 ms;
+  Slaves: Seat;
 }
 composite {
-  configuration Cfg1 {
-    Door { DoorL, DoorR }
+  configuration Variant1 {
+    Seat { SeatL, SeatR }
   }
 }
-Signals {
-  Speed: 16, 0, Gateway, Door;
-  Mirror: 8, {1, 2}, Door, Gateway;
-}
-Diagnostic_signals {
-  MasterReqB0: 8, 0;
-}
+Signals { Temp: 16, 0, Body, Seat; Heater: 8, {1, 2}, Seat, Body; }
+Diagnostic_signals { Diag0: 8, 0; Diag1: 8, 0; }
 Frames {
-  SpeedFrame: 0x10, Gateway, 2 {
-    Speed, 0;
+  TempFrame: 0x10, Body, 2 {
+    Temp, 0;
   }
 }
-Sporadic_frames {
-  SporadicA: SpeedFrame;
-}
+Sporadic_frames { Sporadic1: TempFrame; }
 Event_triggered_frames {
-  EventA: MainTable, 0x3A, SpeedFrame;
+  Event1: Normal, 0x3A, TempFrame;
 }
 Diagnostic_frames {
-  MasterReq: 0x3C { MasterReqB0, 0; }
-  SlaveResp: 0x3D { SlaveRespB0, 0; }
+  MasterReq: 0x3C { Diag0, 0; }
+  SlaveResp: 0x3D { Diag1, 0; }
 }
 Node_attributes {
-  Door {
+  Seat {
     LIN_protocol = "2.1";
     configured_NAD = 0x01;
     product_id = 0x1234, 0x5678;
-    response_error = Speed;
-    configurable_frames { SpeedFrame = 0x01; }
+    response_error = Temp;
+    configurable_frames { TempFrame = 0x01; }
   }
 }
 Schedule_tables {
-  MainTable {
-    SpeedFrame delay 10 ms;
-    AssignNAD { Door } delay 5 ms;
+  Normal {
+    TempFrame delay 10 ms;
+    AssignNAD { Seat } delay 5 ms;
   }
 }
 Signal_groups {
-  GroupA: 16 { Mirror, 0; }
+  Group1: 16 { Heater, 0; }
 }
 Signal_encoding_types {
-  SpeedEnc {
+  TempEnc {
     logical_value, 0, "stop";
-    physical_value, 0, 100, 1, 0, "km/h";
+    physical_value, 0, 100, 1, 0, "degC";
   }
 }
 Signal_representation {
-  SpeedEnc: Speed;
+  TempEnc: Temp;
 }
 """
 
 NCF = """\
 node_capability_file;
 LIN_language_version = "2.1";
-node Door {
+node Seat {
   general {
     LIN_protocol_version = "2.1";
     supplier = 0x1234; function = 0x0001; variant = 1;
@@ -87,21 +80,21 @@ node Door {
   }
   diagnostic { NAD = 1 to 3; }
   frames {
-    publish DoorStatus {
+    publish SeatStatus {
       length = 2;
       signals {
-        Open { size = 1; init_value = 0; offset = 0; OpenEnc; }
-        Angle { size = 16; init_value = {1, 2}; offset = 8; }
+        Belt { size = 1; init_value = 0; offset = 0; BeltEnc; }
+        Tilt { size = 16; init_value = {1, 2}; offset = 8; }
       }
     }
   }
   encoding {
-    OpenEnc {
+    BeltEnc {
       logical_value, 0, "closed";
       physical_value, 0, 100, 1, 0, "deg";
     }
   }
-  status_management { response_error = Open; }
+  status_management { response_error = Belt; }
 }
 """
 
