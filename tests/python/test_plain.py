@@ -7,8 +7,8 @@ import pytest
 
 import marvessa
 import quillane
-from lin_tools import to_plain
 from fixtures.cli.support import NCF_OK
+from lin_tools import to_plain
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
