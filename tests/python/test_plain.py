@@ -1,5 +1,6 @@
 """to_plain: records of both modules as plain dicts, lists and scalars."""
 
+import gc
 import json
 import pathlib
 
@@ -227,3 +228,15 @@ def test_position_is_the_records_first_token(parser_class, text, path, position)
     for step in path:
         record = record[step]
     assert (record["line"], record["column"]) == position
+
+
+@pytest.mark.parametrize("enabled", [True, False], ids=["collector-on", "collector-off"])
+def test_the_conversion_leaves_the_collector_as_it_found_it(enabled):
+    # The native conversion pauses the cyclic collector while it builds the tree.
+    tree = quillane.LdfParser(str(EXAMPLES / "cluster.ldf")).parse()
+    (gc.enable if enabled else gc.disable)()
+    try:
+        to_plain(tree)
+        assert gc.isenabled() is enabled
+    finally:
+        gc.enable()
