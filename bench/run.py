@@ -61,6 +61,7 @@ def measure_size(fmt: str, size: int, runs: int) -> dict:
         text = f.read()
     entry = {"bytes": path.stat().st_size}
     entry["content"] = parse_times(fmt, path, text, runs)
+    entry["content_lenient"] = parse_times(fmt, path, text, runs, lenient=True)
     entry["content_floor"] = floor_times(path, text, runs)
     entry["file"] = parse_times(fmt, path, None, runs)
     entry["file_floor"] = floor_times(path, None, runs)
