@@ -220,10 +220,12 @@ def run_section(figures: dict) -> list[str]:
 
 
 def recorded_runs() -> list[dict]:
-    """Every recorded run, "before" first and "after" second, then the rest by name."""
+    """Every recorded run, "before" first and "after" second, then the rest in the order
+    they were recorded, so that the last one, whose figures are judged, is the newest."""
     order = {"before": 0, "after": 1}
-    paths = sorted(RESULTS_DIR.glob("*.json"), key=lambda p: (order.get(p.stem, 2), p.stem))
-    return [json.loads(p.read_text()) for p in paths]
+    runs = [json.loads(p.read_text()) for p in RESULTS_DIR.glob("*.json")]
+    # Runs recorded before the time of day was kept come first on their date.
+    return sorted(runs, key=lambda r: (order.get(r["label"], 2), r["date"], r.get("time", ""), r["label"]))
 
 
 def write_results() -> None:
