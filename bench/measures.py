@@ -56,14 +56,18 @@ class Laps:
         return median(self.wall)
 
 
-def parse_times(fmt: str, path: Path, text: str | None, runs: int) -> dict:
+def parse_times(fmt: str, path: Path, text: str | None, runs: int, lenient: bool = False) -> dict:
     """Median times of construction, parse() and both together, from `text` or, when it
-    is None, from the file. The first run also checks that the text parses cleanly."""
+    is None, from the file, by the exact grammar or leniently. The first run also checks
+    that the text parses cleanly."""
+    source = (str(path), text) if text is not None else (str(path),)
+    # The keyword only when asked for: builds from before lenient reading take none.
+    mode = {"lenient": True} if lenient else {}
     constructs, parses, totals = Laps(), Laps(), Laps()
     for run in range(runs):
         with collector_off(), totals.timed():
             with constructs.timed():
-                parser = PARSERS[fmt](str(path), text) if text is not None else PARSERS[fmt](str(path))
+                parser = PARSERS[fmt](*source, **mode)
             with parses.timed():
                 result = parser.parse()
         if run == 0:

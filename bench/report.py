@@ -24,7 +24,8 @@ How each figure is taken:
   single-threaded calls, and on a shared one it is not inflated by waiting for a core. The
   wall-clock median of the content parse is shown beside it.
 - **parse from content / file**: `LdfParser(name, text).parse()` or `LdfParser(path).parse()`
-  (likewise `NcfParser`), construction included.
+  (likewise `NcfParser`), construction included. **Lenient** is the content parse with
+  `lenient=True`; its ratio is lenient over exact parse time from content.
 - **floor**: the least any parser of the text has to spend in the same run: take the text
   over as UTF-8 bytes (`text.encode()`, or reading the file's bytes) and look at every byte
   once (`bytes.count`). The ratio is parse time over floor time.
@@ -53,6 +54,10 @@ TARGETS = [
     ("instructions per byte of parse(), 1 MB", "ncf", "<= 30", lambda f: per_byte(f, "ncf"), lambda v: v <= 30, 1),
     ("time per MB, 100 MB over 1 MB", "ldf", "<= 1.2", lambda f: scaling(f, "ldf"), lambda v: v <= 1.2, 2),
     ("time per MB, 100 MB over 1 MB", "ncf", "<= 1.2", lambda f: scaling(f, "ncf"), lambda v: v <= 1.2, 2),
+    ("lenient over exact parse time, 100 MB, x", "ldf", "<= 1.10", lambda f: lenient_over_exact(f, "ldf"),
+     lambda v: v <= 1.10, 2),
+    ("lenient over exact parse time, 100 MB, x", "ncf", "<= 1.10", lambda f: lenient_over_exact(f, "ncf"),
+     lambda v: v <= 1.10, 2),
     ("peak memory growth of parse(), 100 MB, x input", "ldf", "<= 8", lambda f: peak(f, "ldf"), lambda v: v <= 8, 2),
     ("peak memory growth of parse(), 100 MB, x input", "ncf", "<= 8", lambda f: peak(f, "ncf"), lambda v: v <= 8, 2),
     ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"), lambda v: v >= 100, 1),
@@ -86,6 +91,11 @@ def scaling(figures: dict, fmt: str) -> float | None:
         return None
     per_mb = {size: e["content"]["total"] / e["bytes"] for size, e in sizes.items()}
     return per_mb[max(sizes, key=int)] / per_mb["1"]
+
+
+def lenient_over_exact(figures: dict, fmt: str) -> float | None:
+    entry = largest(figures, fmt)
+    return entry["content_lenient"]["total"] / entry["content"]["total"] if "content_lenient" in entry else None
 
 
 def peak(figures: dict, fmt: str) -> float:
@@ -139,6 +149,8 @@ def format_table(figures: dict, fmt: str) -> list[str]:
         ("  parse(), ms", lambda e: number(e["content"]["parse"] * 1e3, 2)),
         ("  floor (encode + count), ms", lambda e: number(e["content_floor"]["total"] * 1e3, 2)),
         ("  over floor, x", lambda e: number(e["content"]["total"] / e["content_floor"]["total"])),
+        ("parse from content, lenient, MB/s", lambda e: number(e["bytes"] / e["content_lenient"]["total"] / MB)),
+        ("  lenient over exact, x", lambda e: number(e["content_lenient"]["total"] / e["content"]["total"], 2)),
         ("parse from file, MB/s", lambda e: number(e["bytes"] / e["file"]["total"] / MB)),
         ("  floor (read bytes + count), ms", lambda e: number(e["file_floor"]["total"] * 1e3, 2)),
         ("  over floor, x", lambda e: number(e["file"]["total"] / e["file_floor"]["total"])),
@@ -208,10 +220,12 @@ def run_section(figures: dict) -> list[str]:
 
 
 def recorded_runs() -> list[dict]:
-    """Every recorded run, "before" first and "after" second, then the rest by name."""
+    """Every recorded run, "before" first and "after" second, then the rest in the order
+    they were recorded, so that the last one, whose figures are judged, is the newest."""
     order = {"before": 0, "after": 1}
-    paths = sorted(RESULTS_DIR.glob("*.json"), key=lambda p: (order.get(p.stem, 2), p.stem))
-    return [json.loads(p.read_text()) for p in paths]
+    runs = [json.loads(p.read_text()) for p in RESULTS_DIR.glob("*.json")]
+    # Runs recorded before the time of day was kept come first on their date.
+    return sorted(runs, key=lambda r: (order.get(r["label"], 2), r["date"], r.get("time", ""), r["label"]))
 
 
 def write_results() -> None:

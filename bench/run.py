@@ -20,7 +20,7 @@ import platform
 import shutil
 import subprocess
 import sys
-from datetime import date
+from datetime import datetime
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -61,6 +61,7 @@ def measure_size(fmt: str, size: int, runs: int) -> dict:
         text = f.read()
     entry = {"bytes": path.stat().st_size}
     entry["content"] = parse_times(fmt, path, text, runs)
+    entry["content_lenient"] = parse_times(fmt, path, text, runs, lenient=True)
     entry["content_floor"] = floor_times(path, text, runs)
     entry["file"] = parse_times(fmt, path, None, runs)
     entry["file_floor"] = floor_times(path, None, runs)
@@ -94,8 +95,9 @@ def main() -> None:
     if args.label and runs < 5:
         sys.exit("recorded figures need at least 5 runs per median")
 
-    figures = {"label": args.label or "current", "date": date.today().isoformat(), "machine": machine(args.built_from),
-               "runs": runs, "formats": {}}
+    now = datetime.now()
+    figures = {"label": args.label or "current", "date": now.date().isoformat(), "time": now.strftime("%H:%M"),
+               "machine": machine(args.built_from), "runs": runs, "formats": {}}
     for fmt in PARSERS:
         per_format = figures["formats"][fmt] = {"sizes": {}}
         for size in sizes:
