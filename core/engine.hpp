@@ -273,6 +273,9 @@ protected:
 
     const std::string& filename() const { return filename_; }
 
+    // Lenient reading: ends the statement being read, after its finding is recorded.
+    [[noreturn]] void fault() { throw SyntaxFault{}; }
+
     // The shapes below open no trace of their own: the rule that uses them traces. `read`
     // reads one value; it is a member function of the parser (as a pointer) or a lambda.
 
@@ -364,8 +367,6 @@ private:
 
     [[gnu::cold, gnu::noinline]] void report_expected(int kind) { report_expected(spelling(kind)); }
 
-    [[noreturn]] void fault() { throw SyntaxFault{}; }
-
     // Lenient reading reports the end of the text once: a text cut short leaves statements
     // and blocks open that all end there, and one that ends inside a string literal is
     // reported by the scanner (its only finding: such a literal runs to the end).
@@ -441,8 +442,7 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
-        if (lenient_) wrong_token(Dialect::reader_message("integer", current_->text));
-        error(Dialect::reader_message("integer", current_->text));
+        wrong_token(Dialect::reader_message("integer", current_->text));
         if constexpr (Dialect::converts_wrong_integer_token) {
             return convert_integer(take_text());
         } else {
@@ -452,8 +452,7 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
-        if (lenient_) wrong_token(Dialect::reader_message("number", current_->text));
-        error(Dialect::reader_message("number", current_->text));
+        wrong_token(Dialect::reader_message("number", current_->text));
         advance();
         return 0.0;
     }

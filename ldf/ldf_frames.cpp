@@ -123,7 +123,7 @@ LdfDiagnosticFrame LdfParser::diag_frame() {
 std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
     const RuleTrace rule(*this, "diag_frame");
     LdfDiagnosticFrame frame;
-    KeywordsSeen seen;
+    SeenKeywords seen;
     braced_statements([&] {
         // A diagnostic frame of a tool's own (a proxy request, say) has no place in the record.
         const int part = current().kind;

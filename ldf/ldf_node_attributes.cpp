@@ -52,13 +52,13 @@ void LdfParser::attributes_def(LdfNodeAttribute& node) {
 // no response_error).
 void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
     const RuleTrace rule(*this, "attributes_def");
-    KeywordsSeen seen;
+    SeenKeywords seen;
     braced_statements([&] { attribute_statement(node, seen); });
 }
 
 // One statement of a node block, lenient: any of those of node_attribute and attributes_def.
 // A word that is none of them is skipped, as J2602's wakeup_time and poweron_time are.
-void LdfParser::attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen) {
+void LdfParser::attribute_statement(LdfNodeAttribute& node, SeenKeywords& seen) {
     const int kind = current().kind;
     // The statements' keywords have consecutive ids, from LIN_protocol to configurable_frames.
     const bool known = kind >= kw::LIN_protocol && kind <= kw::configurable_frames;

@@ -12,7 +12,7 @@ LdfNodeDefinition LdfParser::node_def() {
     nodes.position = here();
     expect(kw::Nodes);
     if (lenient()) {
-        KeywordsSeen seen;
+        SeenKeywords seen;
         braced_statements([&] { node_line(nodes, seen); });
         return nodes;
     }
@@ -60,7 +60,7 @@ void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
 }
 
 // node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
-void LdfParser::node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen) {
+void LdfParser::node_line(LdfNodeDefinition& nodes, SeenKeywords& seen) {
     // The 2021 revisions name the roles commander and responder; the words are no keywords.
     int line = current().kind;
     if (at(Kind::Identifier) && current().text == "Commander") line = kw::Master;

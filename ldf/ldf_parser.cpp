@@ -45,8 +45,8 @@ LdfFile LdfParser::lenient_description_file() {
         expect(kw::LIN_description_file);
         expect(Kind::Semicolon);
     });
-    KeywordsSeen seen;
-    seen.first(kw::LIN_description_file);  // a second one is a repeated statement
+    SeenKeywords seen;
+    seen.insert(kw::LIN_description_file);  // a second one is a repeated statement
     while (!at(Kind::EndOfFile)) recovering([&] { top_level_statement(file, seen); });
     // One finding for the header, however much of it is missing.
     std::string missing;
@@ -59,9 +59,9 @@ LdfFile LdfParser::lenient_description_file() {
 }
 
 // One header statement or section, read into its field the first time it appears.
-void LdfParser::top_level_statement(LdfFile& file, KeywordsSeen& seen) {
+void LdfParser::top_level_statement(LdfFile& file, SeenKeywords& seen) {
     const int kind = current().kind;
-    if (LdfDialect::starts_section(kind) && !seen.first(kind)) {
+    if (LdfDialect::starts_section(kind) && !seen.insert(kind)) {
         skip_unsupported(kind <= kw::Channel_name ? "repeated statement" : "repeated section");
         return;
     }
@@ -133,7 +133,7 @@ std::string LdfParser::channel_name_def() {
 
 void LdfParser::expected_statement(std::string_view what) {
     error(LdfDialect::expected_message(what, current().text));
-    throw SyntaxFault{};
+    fault();
 }
 
 // Lenient reading of a block whose statements come in any order, each once: whether the
@@ -141,14 +141,14 @@ void LdfParser::expected_statement(std::string_view what) {
 // such a statement), is one to read. A word the block does not know is skipped as an
 // unknown `what`, a repeated statement as a repeated `what`, each with a warning; any
 // other token is an error, naming what was `expected`.
-bool LdfParser::takes_statement(int keyword, bool known, KeywordsSeen& seen, std::string_view what,
+bool LdfParser::takes_statement(int keyword, bool known, SeenKeywords& seen, std::string_view what,
                                 std::string_view expected) {
     if (!known) {
         if (!at(Kind::Identifier)) expected_statement(expected);
         skip_unsupported(std::string("unknown ").append(what));
         return false;
     }
-    if (!seen.first(keyword)) {
+    if (!seen.insert(keyword)) {
         skip_unsupported(std::string("repeated ").append(what));
         return false;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine.hpp"
+#include "core/keyword_set.hpp"
 #include "core/list_buffer.hpp"
 #include "ldf/ldf_dialect.hpp"
 #include "ldf/ldf_records.hpp"
@@ -34,27 +35,12 @@ public:
     LdfFile parse() { return run_parse(&LdfParser::lin_description_file); }
 
 private:
-    // Which keywords a block has met, for what counts only once there.
-    class KeywordsSeen {
-    public:
-        // Marks `kind`, a keyword; false when it was marked before.
-        bool first(int kind) {
-            const bool before = contains(kind);
-            bits_ |= bit(kind);
-            return !before;
-        }
-        bool contains(int kind) const { return (bits_ & bit(kind)) != 0; }
-
-    private:
-        static_assert(kw::bits - Kind::FirstKeyword < 64, "one bit per keyword");
-        static std::uint64_t bit(int kind) { return std::uint64_t{1} << (kind - Kind::FirstKeyword); }
-        std::uint64_t bits_ = 0;
-    };
+    using SeenKeywords = KeywordSet<LdfDialect>;
 
     // Top rule and header statements (ldf_parser.cpp)
     LdfFile lin_description_file();
     LdfFile lenient_description_file();
-    void top_level_statement(LdfFile& file, KeywordsSeen& seen);
+    void top_level_statement(LdfFile& file, SeenKeywords& seen);
     std::string lin_protocol_version_def();
     std::string lin_language_version_def();
     std::string lin_file_revision_def();
@@ -66,7 +52,7 @@ private:
     void master_line(LdfNodeDefinition& nodes);
     void master_timing(LdfNodeDefinition& nodes);
     void slaves_line(LdfNodeDefinition& nodes);
-    void node_line(LdfNodeDefinition& nodes, KeywordsSeen& seen);
+    void node_line(LdfNodeDefinition& nodes, SeenKeywords& seen);
     LdfNodeComposition node_composition_def();
     LdfConfiguration configuration();
     LdfConfigurationItem configuration_item();
@@ -102,7 +88,7 @@ private:
     LdfNodeAttribute node_attribute();
     void attributes_def(LdfNodeAttribute& node);
     void attributes_any_order(LdfNodeAttribute& node);
-    void attribute_statement(LdfNodeAttribute& node, KeywordsSeen& seen);
+    void attribute_statement(LdfNodeAttribute& node, SeenKeywords& seen);
     // Shared by both modes and run for every node block: kept inside the exact rule, as it was.
     [[gnu::always_inline]] inline LdfProductId product_id_statement();
     std::vector<LdfConfigurableFrame> configurable_frames();
@@ -155,7 +141,7 @@ private:
 
     // Lenient reading: the current token starts none of the statements that may stand here.
     [[noreturn]] void expected_statement(std::string_view what);
-    bool takes_statement(int keyword, bool known, KeywordsSeen& seen, std::string_view what,
+    bool takes_statement(int keyword, bool known, SeenKeywords& seen, std::string_view what,
                          std::string_view expected);
 
     // The command keywords of schedule tables have consecutive ids.

@@ -51,7 +51,7 @@ void NcfParser::file_item(NcfFile& file) {
 
 void NcfParser::skip_repeated(std::string_view what) { skip_unsupported(std::string("repeated ").append(what)); }
 
-void NcfParser::report_missing(const ReadStatements& read, std::initializer_list<int> mandatory,
+void NcfParser::report_missing(const SeenKeywords& read, std::initializer_list<int> mandatory,
                                std::string_view what) {
     for (const int keyword : mandatory) {
         if (!read.contains(keyword)) {
@@ -85,7 +85,7 @@ void NcfParser::unexpected(std::string_view where) {
 std::string NcfParser::name() {
     if (!at_name()) {
         error(NcfDialect::expected_message("name", current().text));
-        throw SyntaxFault{};
+        fault();
     }
     return take_text();
 }

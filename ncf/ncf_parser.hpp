@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine.hpp"
+#include "core/keyword_set.hpp"
 #include "core/list_buffer.hpp"
 #include "ncf/ncf_dialect.hpp"
 #include "ncf/ncf_records.hpp"
@@ -89,29 +90,14 @@ private:
     // have no field for, is skipped whole with a warning; a mandatory statement that is
     // not written leaves its field at the default, with a warning at the block's end.
 
-    // The keywords of the statements one block has read so far.
-    class ReadStatements {
-    public:
-        // False when a statement of this keyword was read before.
-        bool insert(int keyword) {
-            const std::uint64_t bit = std::uint64_t{1} << (keyword - Kind::FirstKeyword);
-            const bool first = (keywords_ & bit) == 0;
-            keywords_ |= bit;
-            return first;
-        }
-        bool contains(int keyword) const { return ((keywords_ >> (keyword - Kind::FirstKeyword)) & 1U) != 0; }
-
-    private:
-        static_assert(NcfDialect::keywords.size() <= 64, "one bit per keyword");
-        std::uint64_t keywords_ = 0;
-    };
+    using SeenKeywords = KeywordSet<NcfDialect>;
 
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
     // keyword was read before; `what` names them in warnings.
     template <class Record>
     void statements(Record& record, void (NcfParser::*statement)(Record&), std::initializer_list<int> mandatory,
                     std::string_view what = "statement", bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
-        ReadStatements read;
+        SeenKeywords read;
         while (!(this->*ends)()) {
             recovering([&] {
                 if (current().kind >= Kind::FirstKeyword && !read.insert(current().kind)) {
@@ -147,7 +133,7 @@ private:
     // Skips the statement at the current token, whose keyword the block has read before.
     void skip_repeated(std::string_view what);
     // One warning at the current token for each keyword of `mandatory` that was not read.
-    void report_missing(const ReadStatements& read, std::initializer_list<int> mandatory, std::string_view what);
+    void report_missing(const SeenKeywords& read, std::initializer_list<int> mandatory, std::string_view what);
     // A statement or block that starts with a name or a keyword belongs to another revision
     // or to a vendor, and is skipped with a warning; anything else is a syntax error.
     void unknown_statement(std::string_view where, std::string_view what = "statement");
