@@ -1,0 +1,44 @@
+"""Consistency rules: what makes a file that follows its grammar unusable on a LIN bus.
+
+The rules read plain data with positions (`lin_tools.to_plain(record, positions=True)`) and
+return `Finding`s placed at the offending item. `CATALOGUE` holds every rule by ID.
+"""
+
+from collections.abc import Mapping
+
+from lin_tools.rules.catalogue import (
+    ALL,
+    LDF_RULES,
+    NCF_AGAINST_LDF_RULES,
+    NCF_RULES,
+    Finding,
+    Record,
+    Rule,
+    Selection,
+    Severity,
+    UnknownRule,
+    selection,
+)
+from lin_tools.rules.ldf import TableLoad, bus_loads, check_ldf
+from lin_tools.rules.ncf import check_ncf, check_ncf_against_ldf
+
+CATALOGUE: Mapping[str, Rule] = dict(
+    sorted((id, rule) for registry in (LDF_RULES, NCF_RULES, NCF_AGAINST_LDF_RULES) for id, rule in registry.rules.items())
+)
+
+__all__ = [
+    "ALL",
+    "CATALOGUE",
+    "Finding",
+    "Record",
+    "Rule",
+    "Selection",
+    "Severity",
+    "TableLoad",
+    "UnknownRule",
+    "bus_loads",
+    "check_ldf",
+    "check_ncf",
+    "check_ncf_against_ldf",
+    "selection",
+]
