@@ -8,6 +8,8 @@ from typing import Generic, Protocol, TypeVar, cast
 import marvessa
 import quillane
 
+from lin_tools.rules import Finding, TableLoad
+
 STDIN = "-"
 STDIN_NAME = "<stdin>"
 
@@ -51,14 +53,18 @@ class FileCheck:
     items: dict[str, int] = field(default_factory=dict)  # main items by singular noun
     error: str | None = None  # why the file was not read or not parsed to its end
     text: bytes | None = None  # standard input's bytes; a named file stays on disk
+    findings: list[Finding] = field(default_factory=list)  # of the consistency rules, by position
+    loads: Sequence[TableLoad] = ()  # each schedule table's bus load, when asked for
 
     def exit_status(self, fail_on: str = "error") -> int:
         """2 when the file was not checked to its end; 1 when it has an error, or with
-        `fail_on` "warning" an error or a warning; else 0."""
+        `fail_on` "warning" an error or a warning, from the parser or a rule; else 0."""
         if self.error is not None:
             return 2
         failing = FAILING_SEVERITIES[fail_on]
-        return 1 if any(diagnostic.severity.name in failing for diagnostic in self.diagnostics) else 0
+        severities = {diagnostic.severity.name for diagnostic in self.diagnostics}
+        severities.update(finding.severity.capitalize() for finding in self.findings)
+        return 1 if severities & failing else 0
 
 
 # The severities that fail a check, by the least grave one that should.

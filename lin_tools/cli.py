@@ -1,18 +1,19 @@
 """The lin-check command: checks LDF and NCF files and reports what the parsers found."""
 
 import argparse
-import gc
 import io
 import os
 import sys
 from collections.abc import Iterator, Sequence
-from contextlib import contextmanager
 from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.checking import FAILING_SEVERITIES, FORMATS, FileCheck, check_file
-from lin_tools.reports import DISTRIBUTION, json_document, sarif_log, text_lines, to_json
+from lin_tools.checking import FAILING_SEVERITIES, FORMATS, STDIN, FileCheck, check_file, format_of
+from lin_tools.consistency import apply_rules, compare_with_clusters
+from lin_tools.plain import collection_paused
+from lin_tools.reports import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
+from lin_tools.rules import CATALOGUE, Record, Selection, UnknownRule, selection
 
 DESCRIPTION = """\
 Checks LIN description files (LDF) and node capability files (NCF) and reports every
@@ -20,6 +21,9 @@ finding as FILE:LINE:COLUMN: error|warning: MESSAGE, then one summary line per f
 Files are read leniently, as LIN tools read them: what any revision of the format writes
 is accepted, what the records cannot hold is skipped with a warning, and reading goes on
 after an error. --strict reads by the exact grammar instead.
+Each file read to its end is then checked by the consistency rules (--list-rules shows
+them), whose findings end in [RULE-ID]. Each node of an NCF that an LDF on the same command
+line describes too is checked against it; an NCF's report waits for the LDFs named after it.
 Exit status: 0 when no file has an error (or, with --fail-on warning, a warning), 1 when
 some file has one, 2 when a file cannot be read, its parse stopped early or lin-check
 failed on it (or on a usage error)."""
@@ -29,6 +33,10 @@ failed on it (or on a usage error)."""
 class Arguments:
     files: list[str]
     format: str | None
+    select: list[str]
+    ignore: list[str]
+    list_rules: bool
+    verbose: bool
     output: str
     trace: bool
     positions: bool
@@ -40,7 +48,7 @@ class Arguments:
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="lin-check", description=DESCRIPTION)
     parser.add_argument(
-        "files", nargs="+", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
+        "files", nargs="*", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
     )
     parser.add_argument(
         "--format",
@@ -63,7 +71,27 @@ def argument_parser() -> argparse.ArgumentParser:
         action="store_true",
         help="give every record of the JSON document the line and column where it begins (with --output json only)",
     )
+    parser.add_argument(
+        "--select",
+        action="append",
+        default=[],
+        metavar="IDS",
+        help="run only the rules whose IDs start with one of these comma-separated IDs or prefixes (default: all)",
+    )
+    parser.add_argument(
+        "--ignore",
+        action="append",
+        default=[],
+        metavar="IDS",
+        help="do not run the rules whose IDs start with one of these; of a --select and an --ignore that both match, the longer decides",
+    )
+    parser.add_argument("--list-rules", action="store_true", help="print the rules as a table and exit")
     parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
+    parser.add_argument(
+        "--verbose",
+        action="store_true",
+        help="text output: after an LDF's summary, each schedule table's cycle time and bus load",
+    )
     parser.add_argument(
         "--strict",
         action="store_true",
@@ -86,40 +114,51 @@ def write_utf8(stream: TextIO) -> None:
         stream.reconfigure(encoding="utf-8", errors="surrogateescape")
 
 
-@contextmanager
-def collection_paused() -> Iterator[None]:
-    """Keeps the cyclic garbage collector off meanwhile. The document of a large file is
-    millions of objects without a cycle among them; one collection while it lives walks
-    them all for nothing (it took a quarter of the time of `--output json`)."""
-    was_enabled = gc.isenabled()
-    gc.disable()
-    try:
-        yield
-    finally:
-        if was_enabled:
-            gc.enable()
-
-
 def write_document(checks: Sequence[FileCheck], arguments: Arguments) -> None:
     # The document is gone when this returns, before the collector runs again.
     document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
     sys.stdout.buffer.write(to_json(document))
 
 
-def run(arguments: Arguments) -> int:
+def file_format(name: str, arguments: Arguments) -> str | None:
+    return arguments.format or (None if name == STDIN else format_of(name))
+
+
+def run(arguments: Arguments, rules: Selection) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
     checks: list[FileCheck] = []
-    for name in arguments.files:
+    formats = [file_format(name, arguments) for name in arguments.files]
+    # Each NCF's nodes are compared with every LDF named with it, so its report waits for the
+    # LDFs named after it; the reports of the files between them wait too, to keep the order.
+    comparing = "ldf" in formats and "ncf" in formats
+    ldfs_to_come = formats.count("ldf") if comparing else 0
+    ldfs: list[Record] = []
+    waiting: list[tuple[FileCheck, Record | None]] = []  # and the NCF's plain data to compare
+
+    for name, named_format in zip(arguments.files, formats, strict=True):
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
         check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
+        record = apply_rules(check, rules, with_loads=arguments.verbose)
         if check.error is not None:
             print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
-        if arguments.output == "text":
-            for line in text_lines(check, arguments.quiet):
-                print(line)
-        checks.append(check)
+        if comparing and named_format == "ldf":
+            ldfs_to_come -= 1
+            if record is not None:
+                ldfs.append(record)
+        waiting.append((check, record if comparing and named_format == "ncf" else None))
+        if ldfs_to_come == 0:
+            for held, ncf in waiting:
+                if ncf is not None:
+                    compare_with_clusters(held, ncf, ldfs, rules)
+                    if held.error is not None:
+                        print(f"lin-check: {held.error}", file=sys.stderr, flush=True)
+                if arguments.output == "text":
+                    for line in text_lines(held, arguments.quiet, arguments.verbose):
+                        print(line)
+                checks.append(held)
+            waiting.clear()
     if arguments.output != "text":
         with collection_paused():
             write_document(checks, arguments)
@@ -130,6 +169,17 @@ def run(arguments: Arguments) -> int:
 def main(argv: Sequence[str] | None = None) -> int:
     parser = argument_parser()
     arguments = Arguments(**vars(parser.parse_args(argv)))
+    rules = selection(arguments.select, arguments.ignore)
+    try:
+        rules.validate(CATALOGUE)
+    except UnknownRule as unknown:
+        parser.error(str(unknown))
+    if arguments.list_rules:
+        for line in rule_table(CATALOGUE.values(), rules):
+            print(line)
+        return 0
+    if not arguments.files:
+        parser.error("the following arguments are required: FILE")
     if arguments.trace and arguments.output != "text":
         # The trace is written to the same output and would break the document.
         parser.error("--trace works with --output text only")
@@ -137,7 +187,7 @@ def main(argv: Sequence[str] | None = None) -> int:
         # Only the JSON document holds records to place; text and SARIF place each diagnostic already.
         parser.error("--positions works with --output json only")
     try:
-        return run(arguments)
+        return run(arguments, rules)
     except BrokenPipeError:
         # The reader stopped early (lin-check ... | head). Point the output at nothing so that
         # the interpreter's last flush at exit does not fail again.

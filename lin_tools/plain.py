@@ -1,6 +1,8 @@
 """Plain-data views of the records that quillane and marvessa hand out."""
 
-from collections.abc import Callable
+import gc
+from collections.abc import Callable, Iterator
+from contextlib import contextmanager
 from typing import TypeAlias
 
 import marvessa
@@ -45,3 +47,17 @@ def to_plain(value: object, *, positions: bool = False) -> Plain:
     if isinstance(value, list):
         return [to_plain(item, positions=positions) for item in value]
     raise TypeError(f"cannot convert a {type(value).__name__} to plain data")
+
+
+@contextmanager
+def collection_paused() -> Iterator[None]:
+    """Keeps the cyclic garbage collector off meanwhile. The plain data of a large file is
+    millions of objects without a cycle among them; one collection while it lives walks
+    them all for nothing (it took a quarter of the time of `lin-check --output json`)."""
+    was_enabled = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if was_enabled:
+            gc.enable()

@@ -1,7 +1,8 @@
 """The three forms lin-check writes its findings in: compiler-style text, JSON and SARIF."""
 
 import json
-from collections.abc import Iterator, Sequence
+import pathlib
+from collections.abc import Iterable, Iterator, Sequence
 from importlib.metadata import version
 from urllib.parse import quote
 
@@ -10,10 +11,14 @@ import orjson
 from lin_tools.checking import Diagnostic, FileCheck
 from lin_tools.columns import SourceLines
 from lin_tools.plain import Plain, to_plain
+from lin_tools.rules import CATALOGUE, Finding, Rule, Selection
+from lin_tools.rules.page import SYNTAX_SUMMARY
 
 DISTRIBUTION = "lin-description-parsers"
 SARIF_SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json"
-RULE_ID = "syntax-error"
+RULE_ID = "syntax-error"  # every diagnostic of the parsers
+# The rules page, installed beside the package; SARIF viewers link each rule to its row.
+RULES_PAGE = (pathlib.Path(__file__).parent / "rules.md").as_uri()
 
 # Severity names as compilers write them, which are also SARIF's result levels.
 LEVELS = {"Error": "error", "Warning": "warning", "Info": "note"}
@@ -28,19 +33,34 @@ def counted(count: int, noun: str) -> str:
 
 
 def summary(check: FileCheck) -> str:
-    findings = counted(len(check.diagnostics), "diagnostic")
+    findings = counted(len(check.diagnostics) + len(check.findings), "diagnostic")
     if check.error is not None:
         return f"{check.name}: {findings}; not checked to the end"
     items = ", ".join(counted(count, noun) for noun, count in check.items.items())
     return f"{check.name}: {findings}; {items}"
 
 
-def text_lines(check: FileCheck, quiet: bool) -> Iterator[str]:
-    """One `FILE:LINE:COLUMN: error: MESSAGE` line per diagnostic, then the summary unless quiet."""
+def text_lines(check: FileCheck, quiet: bool, verbose: bool = False) -> Iterator[str]:
+    """One `FILE:LINE:COLUMN: error: MESSAGE` line per diagnostic of the parser, then one ending
+    in `[RULE-ID]` per finding of a rule, then the summary unless quiet, then with `verbose`
+    each schedule table's load."""
     for diagnostic in check.diagnostics:
         yield f"{check.name}:{diagnostic.line}:{diagnostic.column}: {level(diagnostic)}: {diagnostic.message}"
+    for finding in check.findings:
+        yield f"{check.name}:{finding.line}:{finding.column}: {finding.severity}: {finding.message} [{finding.rule.id}]"
     if not quiet:
         yield summary(check)
+    if verbose:
+        for load in check.loads:
+            yield f"{check.name}: schedule table '{load.name}': cycle {load.cycle_ms:g} ms, bus load {load.load_percent:.1f} %"
+
+
+def rule_table(rules: Iterable[Rule], selection: Selection) -> Iterator[str]:
+    """The selected rules as a text table: ID, severity, name and what each checks."""
+    rows = [("ID", "SEVERITY", "NAME", "CHECKS"), *((rule.id, rule.severity, rule.name, rule.summary) for rule in rules if selection.includes(rule.id))]
+    widths = [max(len(row[column]) for row in rows) for column in range(3)]
+    for row in rows:
+        yield "  ".join([*(cell.ljust(width) for cell, width in zip(row, widths)), row[3]])
 
 
 JSON_OPTIONS = orjson.OPT_INDENT_2 | orjson.OPT_APPEND_NEWLINE
@@ -72,13 +92,34 @@ def escaping_surrogates(value: Plain) -> object:
     return value
 
 
+def plain_finding(check: FileCheck, finding: Finding) -> Plain:
+    """A rule's finding as the JSON document holds it: as a parser's diagnostic, and its rule."""
+    return {
+        "severity": finding.severity.capitalize(),
+        "file": check.name,
+        "line": finding.line,
+        "column": finding.column,
+        "message": finding.message,
+        "rule": finding.rule.id,
+    }
+
+
+def plain_diagnostics(check: FileCheck) -> list[Plain]:
+    diagnostics = to_plain(list(check.diagnostics))
+    assert isinstance(diagnostics, list)
+    for diagnostic in diagnostics:
+        assert isinstance(diagnostic, dict)
+        diagnostic["rule"] = None
+    return diagnostics + [plain_finding(check, finding) for finding in check.findings]
+
+
 def json_document(checks: Sequence[FileCheck], positions: bool = False) -> Plain:
     return {
         "files": [
             {
                 "file": check.name,
                 "format": check.format,
-                "diagnostics": to_plain(list(check.diagnostics)),
+                "diagnostics": plain_diagnostics(check),
                 "result": to_plain(check.result, positions=positions),
                 "error": check.error,
             }
@@ -93,24 +134,47 @@ def artifact_location(name: str) -> dict[str, Plain]:
     return {"artifactLocation": {"uri": "file://" + uri if name.startswith("/") else uri}}
 
 
-def sarif_result(check: FileCheck, lines: SourceLines, diagnostic: Diagnostic) -> Plain:
+# The rules of the driver in the order SARIF's ruleIndex counts them.
+RULE_INDEXES = {id: index for index, id in enumerate([RULE_ID, *CATALOGUE])}
+
+
+def sarif_result(check: FileCheck, lines: SourceLines, rule_id: str, level: str, message: str, line: int, column: int) -> Plain:
     location = artifact_location(check.name)
-    column = lines.code_point_column(diagnostic.line, diagnostic.column)
-    location["region"] = {"startLine": diagnostic.line, "startColumn": column}
+    location["region"] = {"startLine": line, "startColumn": lines.code_point_column(line, column)}
     return {
-        "ruleId": RULE_ID,
-        "ruleIndex": 0,
-        "level": level(diagnostic),
-        "message": {"text": diagnostic.message},
+        "ruleId": rule_id,
+        "ruleIndex": RULE_INDEXES[rule_id],
+        "level": level,
+        "message": {"text": message},
         "locations": [{"physicalLocation": location}],
     }
 
 
 def sarif_results(check: FileCheck) -> list[Plain]:
-    if not check.diagnostics:
+    if not check.diagnostics and not check.findings:
         return []  # the file is not read again
     lines = SourceLines.of(check)
-    return [sarif_result(check, lines, diagnostic) for diagnostic in check.diagnostics]
+    return [
+        *(
+            sarif_result(check, lines, RULE_ID, level(diagnostic), diagnostic.message, diagnostic.line, diagnostic.column)
+            for diagnostic in check.diagnostics
+        ),
+        *(
+            sarif_result(check, lines, finding.rule.id, finding.severity, finding.message, finding.line, finding.column)
+            for finding in check.findings
+        ),
+    ]
+
+
+def sarif_rule(rule: Rule) -> Plain:
+    return {
+        "id": rule.id,
+        "name": rule.name,
+        "shortDescription": {"text": rule.summary},
+        "help": {"text": f"{rule.summary} Fires on, for example:\n{rule.example}"},
+        "helpUri": f"{RULES_PAGE}#{rule.id.lower()}",
+        "defaultConfiguration": {"level": rule.severity},
+    }
 
 
 def sarif_driver() -> Plain:
@@ -121,9 +185,11 @@ def sarif_driver() -> Plain:
             {
                 "id": RULE_ID,
                 "name": "SyntaxError",
-                "shortDescription": {"text": "The text does not follow the grammar of its format."},
+                "shortDescription": {"text": SYNTAX_SUMMARY},
+                "helpUri": f"{RULES_PAGE}#syntax-error",
                 "defaultConfiguration": {"level": "error"},
-            }
+            },
+            *(sarif_rule(rule) for rule in CATALOGUE.values()),
         ],
     }
 

@@ -1,0 +1,57 @@
+"""Applying the consistency rules to checked files: each file's own rules, and the nodes of
+each NCF against every LDF checked with it."""
+
+from collections.abc import Callable, Iterator, Sequence
+from contextlib import contextmanager
+
+from lin_tools.checking import FileCheck
+from lin_tools.plain import collection_paused, to_plain
+from lin_tools.rules import Finding, Record, Selection, bus_loads, check_ldf, check_ncf, check_ncf_against_ldf
+
+RULES_OF_FORMAT: dict[str, Callable[[Record, Selection], list[Finding]]] = {"ldf": check_ldf, "ncf": check_ncf}
+
+
+def as_record(check: FileCheck) -> Record | None:
+    """The file's record tree as plain data with positions, which the rules read."""
+    if check.result is None:
+        return None
+    plain = to_plain(check.result, positions=True)
+    assert isinstance(plain, dict)
+    return plain
+
+
+@contextmanager
+def checking_rules(check: FileCheck) -> Iterator[None]:
+    """Runs the rules on one file. The rules make objects by the thousand while millions of
+    plain ones are alive, which would have the collector walk them all again and again for
+    nothing. A fault of ours in a rule is reported as the file's error and does not stop the
+    other files."""
+    try:
+        with collection_paused():
+            yield
+    except Exception as failure:
+        check.findings = []
+        check.error = f"internal error while applying the rules to {check.name}: {type(failure).__name__}: {failure}"
+
+
+def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False) -> Record | None:
+    """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
+    schedule loads into `check.loads`); returns the plain data they read, None when the file
+    has no record tree or the rules failed on it."""
+    record = None
+    with checking_rules(check):
+        plain = as_record(check)
+        if plain is not None and check.format is not None:
+            check.findings = RULES_OF_FORMAT[check.format](plain, selection)
+            if with_loads and check.format == "ldf":
+                check.loads = bus_loads(plain)
+            record = plain
+    return record
+
+
+def compare_with_clusters(check: FileCheck, ncf: Record, ldfs: Sequence[Record], selection: Selection) -> None:
+    """Adds to an NCF's findings what its nodes disagree on with each LDF that describes them."""
+    with checking_rules(check):
+        for ldf in ldfs:
+            check.findings.extend(check_ncf_against_ldf(ncf, ldf, selection))
+        check.findings.sort(key=lambda finding: (finding.line, finding.column))
