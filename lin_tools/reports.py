@@ -17,8 +17,14 @@ from lin_tools.rules.page import SYNTAX_SUMMARY
 DISTRIBUTION = "lin-description-parsers"
 SARIF_SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json"
 RULE_ID = "syntax-error"  # every diagnostic of the parsers
-# The rules page, installed beside the package; SARIF viewers link each rule to its row.
-RULES_PAGE = (pathlib.Path(__file__).parent / "rules.md").as_uri()
+
+
+def rules_page() -> pathlib.Path:
+    """The rules page, which SARIF viewers link each rule's row of: installed beside the
+    package, or, run from a checkout, in its docs folder."""
+    installed = pathlib.Path(__file__).parent / "rules.md"
+    return installed if installed.exists() else pathlib.Path(__file__).parents[1] / "docs" / "rules.md"
+
 
 # Severity names as compilers write them, which are also SARIF's result levels.
 LEVELS = {"Error": "error", "Warning": "warning", "Info": "note"}
@@ -166,18 +172,19 @@ def sarif_results(check: FileCheck) -> list[Plain]:
     ]
 
 
-def sarif_rule(rule: Rule) -> Plain:
+def sarif_rule(rule: Rule, page: str) -> Plain:
     return {
         "id": rule.id,
         "name": rule.name,
         "shortDescription": {"text": rule.summary},
         "help": {"text": f"{rule.summary} Fires on, for example:\n{rule.example}"},
-        "helpUri": f"{RULES_PAGE}#{rule.id.lower()}",
+        "helpUri": f"{page}#{rule.id.lower()}",
         "defaultConfiguration": {"level": rule.severity},
     }
 
 
 def sarif_driver() -> Plain:
+    page = rules_page().as_uri()
     return {
         "name": "lin-check",
         "version": version(DISTRIBUTION),
@@ -186,10 +193,10 @@ def sarif_driver() -> Plain:
                 "id": RULE_ID,
                 "name": "SyntaxError",
                 "shortDescription": {"text": SYNTAX_SUMMARY},
-                "helpUri": f"{RULES_PAGE}#syntax-error",
+                "helpUri": f"{page}#syntax-error",
                 "defaultConfiguration": {"level": "error"},
             },
-            *(sarif_rule(rule) for rule in CATALOGUE.values()),
+            *(sarif_rule(rule, page) for rule in CATALOGUE.values()),
         ],
     }
 

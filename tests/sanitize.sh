@@ -44,12 +44,14 @@ runtime="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)
 # sends every Python object through ASan too, so a reference-count error in the
 # bindings shows up as a use after free instead of passing unseen.
 # The typing tests are left out: they run mypy and basedpyright (a Node program), which
-# would be sanitized too, and check the stubs, not the modules' behaviour.
+# would be sanitized too, and check the stubs, not the modules' behaviour. So is the
+# pre-commit hook's test, which builds the package (compilers and all) in a venv of its own.
 sanitized_pytest() {
   PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$@"
 }
 cli_tests=(tests/python/test_cli.py tests/python/test_cli_documents.py tests/python/test_cli_corpus.py)
 sanitized_pytest --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py \
+  --ignore=tests/python/test_pre_commit.py \
   "${cli_tests[@]/#/--ignore=}"
 # lin-check writes JSON with orjson, which keeps a few blocks from its import to the end of
 # the process where LeakSanitizer cannot see them, and whose allocations cannot be told from

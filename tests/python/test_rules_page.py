@@ -1,0 +1,44 @@
+"""The rules catalogue and its page: every rule documented as the code defines it."""
+
+import re
+import urllib.parse
+import urllib.request
+
+import pytest
+from fixtures.cli.support import ROOT
+
+from lin_tools.reports import sarif_driver
+from lin_tools.rules import CATALOGUE
+from lin_tools.rules.page import markdown_page
+
+PAGE = ROOT / "docs" / "rules.md"
+
+
+def test_page_matches_the_catalogue():
+    assert PAGE.read_text(encoding="utf-8") == markdown_page(), (
+        "docs/rules.md is out of date: python -m lin_tools.rules.page > docs/rules.md"
+    )
+
+
+@pytest.mark.parametrize("rule", CATALOGUE.values(), ids=list(CATALOGUE))
+def test_rule_is_described_in_full(rule):
+    assert re.fullmatch(r"(LDF|NCF)[1-9]\d\d", rule.id)
+    assert re.fullmatch(r"[a-z0-9]+(-[a-z0-9]+)*", rule.name)
+    assert rule.severity in ("error", "warning")
+    assert rule.summary[0].isupper() and rule.summary.endswith(".")
+    assert rule.example and len(rule.example.splitlines()) <= 2
+
+
+def test_rule_names_are_unique():
+    names = [rule.name for rule in CATALOGUE.values()]
+    assert len(names) == len(set(names))
+
+
+def test_sarif_links_each_rule_to_its_row_of_the_page():
+    rules = sarif_driver()["rules"]
+    assert [rule["id"] for rule in rules] == ["syntax-error", *CATALOGUE]
+    for rule in rules:
+        address = urllib.parse.urlsplit(rule["helpUri"])
+        assert address.scheme == "file"
+        with urllib.request.urlopen(rule["helpUri"].split("#")[0]) as page:
+            assert f'<a id="{address.fragment}"></a>' in page.read().decode()
