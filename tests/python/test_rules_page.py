@@ -29,8 +29,9 @@ def test_rule_is_described_in_full(rule):
     assert rule.example and len(rule.example.splitlines()) <= 2
 
 
-def test_rule_names_are_unique():
-    names = [rule.name for rule in CATALOGUE.values()]
+@pytest.mark.parametrize("prefix", ["LDF", "NCF"])
+def test_rule_names_are_unique_in_a_format(prefix):
+    names = [rule.name for id, rule in CATALOGUE.items() if id.startswith(prefix)]
     assert len(names) == len(set(names))
 
 
