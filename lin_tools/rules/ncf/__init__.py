@@ -1,14 +1,19 @@
 """The rules inside one NCF, and an NCF's nodes against the LDF of their cluster."""
 
 from lin_tools.rules.catalogue import ALL, NCF_AGAINST_LDF_RULES, NCF_RULES, Finding, Record, Selection
+from lin_tools.rules.ncf import against_ldf, layout, node_data, references, uniqueness, values
+from lin_tools.rules.ncf.model import NcfModel
+
+# Imported for their rules' registration.
+RULE_MODULES = (references, uniqueness, layout, values, node_data, against_ldf)
 
 
 def check_ncf(ncf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected NCF rules on `ncf` (an NcfFile as plain data with positions)."""
-    return NCF_RULES.run(ncf, selection)
+    return NCF_RULES.run(NcfModel(ncf), selection)
 
 
 def check_ncf_against_ldf(ncf: Record, ldf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected rules on the nodes of `ncf` that `ldf` describes too
     (matched by name), placed in the NCF."""
-    return NCF_AGAINST_LDF_RULES.run((ncf, ldf), selection)
+    return NCF_AGAINST_LDF_RULES.run(against_ldf.Pair(NcfModel(ncf), against_ldf.LdfIndex(ldf)), selection)
