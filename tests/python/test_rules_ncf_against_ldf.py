@@ -156,3 +156,11 @@ def test_a_tampered_example_node_is_reported_at_the_tampered_item(old, new, expe
     ncf, _ = ncf_plain(text.replace(old, new))
     ldf, _ = ldf_plain(example_text("cluster.ldf"))
     assert [(finding.line, finding.rule.id) for finding in check_ncf_against_ldf(ncf, ldf)] == expected
+
+
+def test_messages_name_the_items_on_both_sides():
+    messages = sorted(finding.message for finding in findings(CLEAN_NCF.replace("node Door {", "node Body {"), CLEAN_LDF, ["NCF913"]))
+    assert messages == [
+        "node 'Body' publishes frame 'State' here, and the LDF has it published by 'Door'",
+        "node 'Body' subscribes to frame 'Cmd' here, and the LDF has it published by 'Body'",
+    ]

@@ -178,8 +178,9 @@ def frames_agree(pair: Pair) -> Iterator[Finding]:
                 yield FRAME_LENGTH_MISMATCH.at(frame["properties"], f"frame '{name}' has length {length} here, {theirs['frame_size']} in the LDF")
             publishes = theirs["published_by"] == node.name
             if publishes != (frame["kind"] == "publish"):
+                claim = "publishes" if frame["kind"] == "publish" else "subscribes to"
                 yield FRAME_DIRECTION_MISMATCH.at(
-                    frame, f"node '{node.name}' {frame['kind']}s frame '{name}' here, and the LDF has it published by '{theirs['published_by']}'"
+                    frame, f"node '{node.name}' {claim} frame '{name}' here, and the LDF has it published by '{theirs['published_by']}'"
                 )
             ours = {signal["name"] for signal in frame["signals"]}
             for carried in theirs["signals"]:
