@@ -118,6 +118,18 @@ def test_what_the_ldf_leaves_open_agrees(old, new):
     assert findings(CLEAN_NCF, edited_ldf(old, new)) == []
 
 
+@pytest.mark.parametrize(
+    "section",
+    ["Event_triggered_frames { Report: Normal, 0x3A, State; }", "Sporadic_frames { Report: Cmd; }"],
+)
+def test_a_frame_the_ldf_holds_as_event_triggered_or_sporadic_is_not_missing(section):
+    ncf = edited_ncf("    frames {\n", "    frames {\n        publish Report { length = 1; }\n")
+    assert [finding.rule.id for finding in findings(ncf, CLEAN_LDF)] == ["NCF911"]
+    ldf = edited_ldf("Node_attributes {", section + "\nNode_attributes {")
+    assert list(ldf_plain(ldf)[1]) == []
+    assert findings(ncf, ldf) == []
+
+
 def test_a_node_the_ldf_does_not_describe_is_not_compared():
     stranger = CLEAN_NCF.replace("node Door {", "node Window {")
     assert findings(stranger, edited_ldf("configured_NAD = 0x11;", "configured_NAD = 0x70;")) == []

@@ -93,6 +93,9 @@ class LdfIndex:
     def __init__(self, ldf: Record) -> None:
         self.ldf = ldf
         self.frames = {frame["name"]: frame for frame in ldf["frames"]}
+        # Names an NCF may give a frame that the LDF schedules in other ways; they have no
+        # layout of their own to compare.
+        self.other_frames = {frame["name"] for frame in (*ldf["event_triggered_frames"], *ldf["sporadic_frames"])}
         self.signals = {signal["name"]: signal for signal in ldf["signals"]}
         self.attributes = {attributes["name"]: attributes for attributes in ldf["node_attributes"]}
         nodes = ldf["nodes"]
@@ -171,7 +174,8 @@ def frames_agree(pair: Pair) -> Iterator[Finding]:
             name = frame["name"]
             theirs = pair.ldf.frames.get(name)
             if theirs is None:
-                yield FRAME_NOT_IN_LDF.at(frame, f"frame '{name}' of node '{node.name}' is not a frame of the LDF")
+                if name not in pair.ldf.other_frames:
+                    yield FRAME_NOT_IN_LDF.at(frame, f"frame '{name}' of node '{node.name}' is not a frame of the LDF")
                 continue
             length = frame["properties"]["length"]
             if length != theirs["frame_size"]:
