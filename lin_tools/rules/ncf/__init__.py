@@ -1,11 +1,11 @@
 """The rules inside one NCF, and an NCF's nodes against the LDF of their cluster."""
 
 from lin_tools.rules.catalogue import ALL, NCF_AGAINST_LDF_RULES, NCF_RULES, Finding, Record, Selection
-from lin_tools.rules.ncf import against_ldf, layout, node_data, references, uniqueness, values
-from lin_tools.rules.ncf.model import NcfModel
 
-# Imported for their rules' registration.
-RULE_MODULES = (references, uniqueness, layout, values, node_data, against_ldf)
+# Importing a rule module registers its rules and checks.
+from lin_tools.rules.ncf import layout, node_data, references, uniqueness, values  # noqa: F401
+from lin_tools.rules.ncf.against_ldf import LdfIndex, Pair
+from lin_tools.rules.ncf.model import NcfModel
 
 
 def check_ncf(ncf: Record, selection: Selection = ALL) -> list[Finding]:
@@ -16,4 +16,4 @@ def check_ncf(ncf: Record, selection: Selection = ALL) -> list[Finding]:
 def check_ncf_against_ldf(ncf: Record, ldf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected rules on the nodes of `ncf` that `ldf` describes too
     (matched by name), placed in the NCF."""
-    return NCF_AGAINST_LDF_RULES.run(against_ldf.Pair(NcfModel(ncf), against_ldf.LdfIndex(ldf)), selection)
+    return NCF_AGAINST_LDF_RULES.run(Pair(NcfModel(ncf), LdfIndex(ldf)), selection)
