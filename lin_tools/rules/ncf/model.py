@@ -12,7 +12,7 @@ def placed(record: Record, fallback: Record) -> Record:
     return record if record["line"] else fallback
 
 
-@dataclass
+@dataclass(slots=True)  # one per signal of the file: no dictionary each
 class FrameSignal:
     frame: Record
     signal: Record  # an NcfSignalDef: "name" and "properties"
