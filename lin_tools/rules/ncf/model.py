@@ -41,13 +41,11 @@ class NodeModel:
     node: Record
     signals: list[FrameSignal] = field(default_factory=list)  # every frame's signals, in file order
     signals_by_name: dict[str, FrameSignal] = field(default_factory=dict)  # the first of each name
-    frames_by_name: dict[str, Record] = field(default_factory=dict)  # the first of each name
     encodings_by_name: dict[str, Record] = field(default_factory=dict)  # the first of each name
     users_of_encoding: dict[str, list[FrameSignal]] = field(default_factory=dict)
 
     def __post_init__(self) -> None:
         for frame in self.node["frames"]:
-            self.frames_by_name.setdefault(frame["name"], frame)
             for signal in frame["signals"]:
                 item = FrameSignal(frame, signal)
                 self.signals.append(item)
