@@ -124,7 +124,7 @@ def test_warnings_are_sarif_warnings(folder):
 
 
 EXAMPLE_SUMMARIES = (
-    "examples/cluster.ldf: 0 diagnostics; 3 nodes, 9 signals, 4 frames, 4 schedule tables\n"
+    "examples/cluster.ldf: 0 diagnostics; 4 nodes, 16 signals, 6 frames, 5 schedule tables\n"
     "examples/node.ncf: 0 diagnostics; 1 node, 2 frames\n"
 )
 

@@ -72,7 +72,7 @@ def test_example_cluster():
     assert (f.filename, f.protocol_version, f.language_version, f.file_revision, f.speed, f.channel_name) == (
         str(ROOT / "examples" / "cluster.ldf"), "2.1", "2.1", "1.3", 19.2, "BodyLin")
     assert plain(f.nodes) == {"master": "BCM", "time_base": 5.0, "jitter": 0.1, "bit_length": 48.0,
-                              "tolerant": 40.0, "slaves": ["DoorFL", "RainLight"]}
+                              "tolerant": 40.0, "slaves": ["DoorFL", "RainLight", "WindowLift_FL"]}
     assert f.node_composition is None
     assert plain(f.signals) == [
         signal("WindowCmd", 2, scalar(0), "BCM", "DoorFL"),
@@ -84,6 +84,13 @@ def test_example_cluster():
         signal("LightLevel", 16, scalar(65535), "RainLight", "BCM"),
         signal("RainIntensity", 4, scalar(0), "RainLight", "BCM"),
         signal("RainLightError", 1, scalar(0), "RainLight", "BCM"),
+        signal("WL_Request", 2, scalar(0), "BCM", "WindowLift_FL"),
+        signal("WL_TargetPos", 8, scalar(0xFF), "BCM", "WindowLift_FL"),
+        signal("WL_RespErr", 1, scalar(0), "WindowLift_FL", "BCM"),
+        signal("WL_Position", 8, scalar(0), "WindowLift_FL", "BCM"),
+        signal("WL_MotorTemp", 8, scalar(40), "WindowLift_FL", "BCM"),
+        signal("WL_PartNumber", 16, array(0x12, 0x34), "WindowLift_FL", "BCM"),
+        signal("WL_Variant", 8, array(0x41), "WindowLift_FL", "BCM"),
     ]
     assert plain(f.diagnostic_signals) == [
         {"name": name, "size": 8, "init_value": scalar(0)}
@@ -94,6 +101,9 @@ def test_example_cluster():
         frame("DoorIdent", 0x21, "DoorFL", 4, ("DoorSerial", 0)),
         frame("LightStatus", 0x30, "RainLight", 3, ("LightLevel", 0), ("RainIntensity", 16),
               ("RainLightError", 20)),
+        frame("WL_Command", 0x11, "BCM", 2, ("WL_Request", 0), ("WL_TargetPos", 8)),
+        frame("WL_Status", 0x22, "WindowLift_FL", 6, ("WL_RespErr", 0), ("WL_Position", 8), ("WL_MotorTemp", 16),
+              ("WL_PartNumber", 24), ("WL_Variant", 40)),
     ]
     assert plain(f.sporadic_frames) == [{"name": "BcmSporadic", "frame_names": ["BcmCommand"]}]
     assert plain(f.event_triggered_frames) == [
@@ -109,6 +119,9 @@ def test_example_cluster():
              configurable_frames=[("BcmCommand", 0x10), ("DoorStatus", 0x20), ("DoorIdent", None)]),
         node("RainLight", "2.1", 0x20, (0x1E, 0x0202), "RainLightError",
              configurable_frames=[("BcmCommand", None), ("LightStatus", None), ("SlaveEvents", None)]),
+        node("WindowLift_FL", "2.2", 0x12, (0x0123, 0x4A01, 2), "WL_RespErr",
+             fault_state_signals=["WL_Position", "WL_MotorTemp"], p2_min=50.0, st_min=0.0, n_as_timeout=1000.0,
+             n_cr_timeout=1000.0, configurable_frames=[("WL_Command", None), ("WL_Status", None)]),
     ]
     assert plain(f.schedule_tables) == [
         {"name": "Configuration", "commands": [
@@ -125,6 +138,7 @@ def test_example_cluster():
                                         *frames_slot(15.0, "LightStatus"), *frames_slot(10.0, "SlaveEvents")]},
         {"name": "Diagnostics", "commands": [slot("MasterReq", 10.0), slot("SlaveResp", 10.0)]},
         {"name": "CollisionTable", "commands": frames_slot(10.0, "DoorStatus", "LightStatus")},
+        {"name": "WindowLift", "commands": frames_slot(10.0, "WL_Command", "WL_Status")},
     ]
     assert plain(f.signal_groups) == [
         {"name": "DoorGroup", "group_size": 16, "items": [{"signal_name": "WindowPos", "group_offset": 0},

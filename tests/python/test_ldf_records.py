@@ -134,13 +134,13 @@ def test_lists_are_new_at_every_read():
     signals, slaves = f.signals, f.nodes.slaves
     signals.clear()
     slaves.append("Intruder")
-    assert len(f.signals) == 9
-    assert f.nodes.slaves == ["DoorFL", "RainLight"]
+    assert len(f.signals) == 16
+    assert f.nodes.slaves == ["DoorFL", "RainLight", "WindowLift_FL"]
 
 
 def test_optionals_are_none_or_a_value():
     present = quillane.LdfParser(str(FULL_FILES[0])).parse()
-    door, rain = present.node_attributes
+    door, rain = present.node_attributes[:2]
     assert (door.initial_nad, door.product_id.variant, door.configurable_frames[0].message_id) == (17, 2, 16)
     assert (rain.initial_nad, rain.product_id.variant, rain.configurable_frames[0].message_id) == (None,) * 3
     assert [type(v) for v in (door.p2_min, door.st_min, door.n_as_timeout, door.n_cr_timeout,

@@ -29,7 +29,7 @@ def test_ldf_tree_fields_in_declared_order():
     assert ldf["speed"] == 19.2 and ldf["file_revision"] == "1.3" and ldf["node_composition"] is None
     assert ldf["nodes"] == {
         "master": "BCM", "time_base": 5.0, "jitter": 0.1, "bit_length": 48.0, "tolerant": 40.0,
-        "slaves": ["DoorFL", "RainLight"],
+        "slaves": ["DoorFL", "RainLight", "WindowLift_FL"],
     }
     assert ldf["frames"][0]["signals"][0] == {"signal_name": "WindowCmd", "signal_offset": 0}
     assert ldf["signals"][5]["init_value"] == {"is_array": True, "scalar": 0, "array_values": [0, 0, 0x12, 0x34]}

@@ -1,0 +1,72 @@
+"""How the signals of a node's frames lie in their frames' bytes."""
+
+from collections.abc import Iterator
+
+from lin_tools.rules.catalogue import NCF_RULES, Finding
+from lin_tools.rules.ncf.model import NcfModel
+
+FRAME_LENGTH = NCF_RULES.rule(
+    "NCF301", "frame-length", "error",
+    "A frame carries 1 to 8 bytes.",
+    "publish Status { length = 0; }",
+)
+SIGNAL_OVERLAP = NCF_RULES.rule(
+    "NCF302", "signal-overlap", "error",
+    "No two signals of a frame share a bit.",
+    "A { size = 8; offset = 0; }\nB { size = 8; offset = 4; }",
+)
+SIGNAL_PAST_FRAME_END = NCF_RULES.rule(
+    "NCF303", "signal-past-frame-end", "error",
+    "Every signal lies inside its frame's bytes.",
+    "publish Status { length = 1;\n  signals { Pos { size = 8; offset = 4; } } }",
+)
+SIGNAL_SIZE = NCF_RULES.rule(
+    "NCF304", "signal-size", "error",
+    "A scalar signal has 1 to 16 bits; a byte array 8 to 64 bits in whole bytes.",
+    "Pos { size = 20; offset = 0; }",
+)
+UNALIGNED_BYTE_ARRAY = NCF_RULES.rule(
+    "NCF305", "unaligned-byte-array", "error",
+    "A byte array starts on a byte boundary.",
+    "Serial { init_value = { 0, 0 }; size = 16; offset = 4; }",
+)
+
+MAX_FRAME_BYTES = 8
+
+
+@NCF_RULES.check(FRAME_LENGTH, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
+    for node in model.nodes:
+        for frame in node.node["frames"]:
+            length = frame["properties"]["length"]
+            if not 1 <= length <= MAX_FRAME_BYTES:
+                yield FRAME_LENGTH.at(frame["properties"], f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
+            owners: dict[int, str] = {}  # bit -> the signal that took it first
+            for signal in frame["signals"]:
+                name, size, offset = signal["name"], signal["properties"]["size"], signal["properties"]["offset"]
+                if offset < 0 or offset + size > 8 * length:
+                    yield SIGNAL_PAST_FRAME_END.at(
+                        signal,
+                        f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of frame '{frame['name']}'",
+                    )
+                bits = range(max(offset, 0), min(offset + size, 8 * MAX_FRAME_BYTES))  # past the end is reported above
+                taken = sorted({owners[bit] for bit in bits if bit in owners})
+                if taken:
+                    others = ", ".join(f"'{other}'" for other in taken)
+                    yield SIGNAL_OVERLAP.at(signal, f"signal '{name}' overlaps {others} in frame '{frame['name']}'")
+                for bit in bits:
+                    owners.setdefault(bit, name)
+
+
+@NCF_RULES.check(SIGNAL_SIZE, UNALIGNED_BYTE_ARRAY)
+def signal_shapes(model: NcfModel) -> Iterator[Finding]:
+    for node in model.nodes:
+        for item in node.signals:
+            name, size = item.signal["name"], item.size
+            fits = 8 <= size <= 64 and size % 8 == 0 if item.is_byte_array else 1 <= size <= 16
+            if not fits:
+                yield SIGNAL_SIZE.at(
+                    item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes"
+                )
+            elif item.is_byte_array and item.offset % 8:
+                yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on a byte boundary")
