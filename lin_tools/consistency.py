@@ -5,8 +5,10 @@ from collections.abc import Callable, Iterator, Sequence
 from contextlib import contextmanager
 
 from lin_tools.checking import FileCheck
+from lin_tools.columns import SourceLines
 from lin_tools.plain import collection_paused, to_plain
 from lin_tools.rules import Finding, Record, Selection, bus_loads, check_ldf, check_ncf, check_ncf_against_ldf
+from lin_tools.statements import placed_at_statements
 
 RULES_OF_FORMAT: dict[str, Callable[[Record, Selection], list[Finding]]] = {"ldf": check_ldf, "ncf": check_ncf}
 
@@ -34,6 +36,19 @@ def checking_rules(check: FileCheck) -> Iterator[None]:
         check.error = f"internal error while applying the rules to {check.name}: {type(failure).__name__}: {failure}"
 
 
+def in_place(check: FileCheck, findings: list[Finding]) -> list[Finding]:
+    """The findings by position, each at its statement where it names one, but for those on a
+    line with a syntax error: what could not be read there is in the records as a stand-in
+    (a zero, an empty name), which the rules would only report again."""
+    if any(finding.keyword is not None for finding in findings):
+        findings = list(placed_at_statements(findings, SourceLines.of(check)))
+    unread = {diagnostic.line for diagnostic in check.diagnostics if diagnostic.severity.name == "Error"}
+    if unread:
+        findings = [finding for finding in findings if finding.line not in unread]
+    findings.sort(key=lambda finding: (finding.line, finding.column))
+    return findings
+
+
 def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False) -> Record | None:
     """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
     schedule loads into `check.loads`); returns the plain data they read, None when the file
@@ -42,7 +57,7 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
     with checking_rules(check):
         plain = as_record(check)
         if plain is not None and check.format is not None:
-            check.findings = RULES_OF_FORMAT[check.format](plain, selection)
+            check.findings = in_place(check, RULES_OF_FORMAT[check.format](plain, selection))
             if with_loads and check.format == "ldf":
                 check.loads = bus_loads(plain)
             record = plain
@@ -52,6 +67,5 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
 def compare_with_clusters(check: FileCheck, ncf: Record, ldfs: Sequence[Record], selection: Selection) -> None:
     """Adds to an NCF's findings what its nodes disagree on with each LDF that describes them."""
     with checking_rules(check):
-        for ldf in ldfs:
-            check.findings.extend(check_ncf_against_ldf(ncf, ldf, selection))
-        check.findings.sort(key=lambda finding: (finding.line, finding.column))
+        compared = [finding for ldf in ldfs for finding in check_ncf_against_ldf(ncf, ldf, selection)]
+        check.findings = in_place(check, check.findings + compared)

@@ -24,9 +24,10 @@ class Rule:
     summary: str  # what it checks, one sentence
     example: str  # text that makes it fire, at most two lines
 
-    def at(self, record: Record, message: str) -> "Finding":
-        """A finding of this rule placed at the record's first token."""
-        return Finding(self, message, record["line"], record["column"])
+    def at(self, record: Record, message: str, keyword: str | None = None) -> "Finding":
+        """A finding of this rule placed at the record's first token; with `keyword`, at the
+        statement of the record that it begins, where the text holds one."""
+        return Finding(self, message, record["line"], record["column"], keyword)
 
 
 @dataclass(frozen=True)
@@ -35,6 +36,9 @@ class Finding:
     message: str
     line: int
     column: int
+    # The statement (its first word) that holds the value at fault, in a record that gives the
+    # value no position of its own; `lin_tools.statements` moves the finding there.
+    keyword: str | None = None
 
     @property
     def severity(self) -> Severity:
@@ -76,13 +80,13 @@ class Registry:
 
     def run(self, model: object, selection: "Selection") -> list[Finding]:
         """Every finding of the selected rules, in the order of their places in the text."""
-        findings = [
-            finding
-            for check in self.checks
-            if any(selection.includes(id) for id in check.rules)
-            for finding in check.run(model)
-            if selection.includes(finding.rule.id)
-        ]
+        findings: list[Finding] = []
+        for check in self.checks:
+            chosen = {id for id in check.rules if selection.includes(id)}
+            if chosen == check.rules:
+                findings.extend(check.run(model))
+            elif chosen:
+                findings.extend(finding for finding in check.run(model) if finding.rule.id in chosen)
         findings.sort(key=lambda finding: (finding.line, finding.column))
         return findings
 

@@ -9,6 +9,7 @@ import pytest
 import marvessa
 import quillane
 from fixtures.cli.support import assert_valid_sarif, run
+from lin_tools.rules import CATALOGUE
 
 PARSERS = {".ldf": quillane.LdfParser, ".ncf": marvessa.NcfParser}
 DIAGNOSTIC_LINE = re.compile(r".+:\d+:\d+: error: .+")
@@ -34,8 +35,12 @@ def expected_status(corpus):
     return max(2 if failure else 1 if count else 0 for count, failure in corpus.values())
 
 
+# The parsers' own report: the consistency rules are tried on the same files below.
+NO_RULES = ("--ignore", "LDF,NCF")
+
+
 def test_text_report_of_every_file(corpus_dir, corpus):
-    status, output, errors = run("--strict", *corpus, cwd=corpus_dir)
+    status, output, errors = run("--strict", *NO_RULES, *corpus, cwd=corpus_dir)
     lines = output.splitlines()
     summaries = [line for line in lines if not DIAGNOSTIC_LINE.fullmatch(line)]
     assert status == expected_status(corpus) == 2  # some files hold a name where a number belongs
@@ -50,7 +55,7 @@ def test_text_report_of_every_file(corpus_dir, corpus):
 
 @pytest.mark.parametrize("output", ["json", "sarif"])
 def test_documents_of_every_file(corpus_dir, corpus, output):
-    status, text, errors = run("--strict", "--output", output, *corpus, cwd=corpus_dir)
+    status, text, errors = run("--strict", *NO_RULES, "--output", output, *corpus, cwd=corpus_dir)
     log = json.loads(text)
     assert status == expected_status(corpus) and "Traceback" not in errors
     if output == "json":
@@ -60,3 +65,14 @@ def test_documents_of_every_file(corpus_dir, corpus, output):
     else:
         assert_valid_sarif(log)
         assert len(log["runs"][0]["results"]) == sum(count for count, _ in corpus.values())
+
+
+def test_rules_over_every_file(corpus_dir, corpus):
+    """Every LDF and NCF of the corpus together, so each NCF is compared with every LDF too."""
+    _, text, errors = run("--output", "json", *corpus, cwd=corpus_dir)
+    assert "internal error" not in errors and "Traceback" not in errors
+    for entry in json.loads(text)["files"]:
+        lines = (corpus_dir / entry["file"]).read_bytes().count(b"\n") + 1
+        for diagnostic in entry["diagnostics"]:
+            assert diagnostic["rule"] is None or diagnostic["rule"] in CATALOGUE
+            assert 1 <= diagnostic["line"] <= lines and diagnostic["column"] >= 1

@@ -12,6 +12,8 @@ from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES, Finding, Record
 from lin_tools.rules.ncf.model import NcfModel, NodeModel, placed
 
 RULES = NCF_AGAINST_LDF_RULES
+# The statements of an NCF's general block that give the product id's parts, in order.
+PRODUCT_ID_STATEMENTS = ("supplier", "function", "variant")
 
 NAD_MISMATCH = RULES.rule(
     "NCF901", "nad-mismatch", "error",
@@ -138,23 +140,38 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
             continue  # the master, or a slave the LDF gives no attributes
         nad = attributes["initial_nad"] if attributes["initial_nad"] is not None else attributes["configured_nad"]
         if nad and not node.accepts_nad(nad):
-            yield NAD_MISMATCH.at(node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow")
+            yield NAD_MISMATCH.at(
+                node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow", "NAD"
+            )
         product = attributes["product_id"]
         if product["line"]:
             general = node.node["general"]
             ours = (general["supplier_id"], general["function_id"], general["variant_id"])
             theirs = (product["supplier_id"], product["function_id"], product["variant"])
-            if any(mine != other for mine, other in zip(ours, theirs) if other is not None):
+            differing = [
+                statement
+                for statement, mine, other in zip(PRODUCT_ID_STATEMENTS, ours, theirs, strict=True)
+                if other is not None and mine != other
+            ]
+            if differing:
                 shown = ", ".join(f"0x{value:X}" for value in theirs if value is not None)
-                yield PRODUCT_ID_MISMATCH.at(node.general, f"the LDF gives node '{node.name}' product id {shown}, its NCF 0x{ours[0]:X}, 0x{ours[1]:X}, 0x{ours[2]:X}")
+                yield PRODUCT_ID_MISMATCH.at(
+                    node.general,
+                    f"the LDF gives node '{node.name}' product id {shown}, its NCF 0x{ours[0]:X}, 0x{ours[1]:X}, 0x{ours[2]:X}",
+                    differing[0],
+                )
         if attributes["version"] and attributes["version"] != node.protocol_version:
             yield PROTOCOL_MISMATCH.at(
-                node.general, f"the LDF gives node '{node.name}' protocol '{attributes['version']}', its NCF '{node.protocol_version}'"
+                node.general,
+                f"the LDF gives node '{node.name}' protocol '{attributes['version']}', its NCF '{node.protocol_version}'",
+                "LIN_protocol_version",
             )
         theirs_error, ours_error = attributes["response_error_signal"], node.node["status"]["response_error"]
         if theirs_error and ours_error and theirs_error != ours_error:
             yield RESPONSE_ERROR_MISMATCH.at(
-                node.status, f"the LDF gives node '{node.name}' response-error signal '{theirs_error}', its NCF '{ours_error}'"
+                node.status,
+                f"the LDF gives node '{node.name}' response-error signal '{theirs_error}', its NCF '{ours_error}'",
+                "response_error",
             )
 
 

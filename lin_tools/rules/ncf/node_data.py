@@ -33,7 +33,12 @@ BITRATE_MIN_ABOVE_MAX = NCF_RULES.rule(
 
 FIRST_SLAVE_NAD, LAST_SLAVE_NAD = 0x01, 0x7D
 # The largest value of each product-identification field; 0x7FFF is the wildcard supplier.
-PRODUCT_ID_MAXIMA = (("supplier_id", "supplier ID", 0x7FFE), ("function_id", "function ID", 0xFFFF), ("variant_id", "variant", 0xFF))
+# Each part of the product id: its field, its statement, how messages name it, its largest value.
+PRODUCT_ID_MAXIMA = (
+    ("supplier_id", "supplier", "supplier ID", 0x7FFE),
+    ("function_id", "function", "function ID", 0xFFFF),
+    ("variant_id", "variant", "variant", 0xFF),
+)
 SLOWEST_KBPS, FASTEST_KBPS = 1.0, 20.0
 
 
@@ -42,21 +47,27 @@ def nads_valid(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         for nad in node.nads():
             if not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
-                yield NAD_RANGE.at(node.diagnostic, f"NAD 0x{nad:02X} of node '{node.name}' is not a slave address (0x01 to 0x7D)")
+                yield NAD_RANGE.at(
+                    node.diagnostic, f"NAD 0x{nad:02X} of node '{node.name}' is not a slave address (0x01 to 0x7D)", "NAD"
+                )
         diagnostic = node.node["diagnostic"]
         if diagnostic["nad_rhs"] is not None and diagnostic["nad_lhs"] > diagnostic["nad_rhs"]:
             yield NAD_RANGE_REVERSED.at(
-                node.diagnostic, f"NAD range 0x{diagnostic['nad_lhs']:02X} to 0x{diagnostic['nad_rhs']:02X} of node '{node.name}' ends below its start"
+                node.diagnostic,
+                f"NAD range 0x{diagnostic['nad_lhs']:02X} to 0x{diagnostic['nad_rhs']:02X} of node '{node.name}' ends below its start",
+                "NAD",
             )
 
 
 @NCF_RULES.check(PRODUCT_ID_RANGE)
 def product_id_valid(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
-        for field, what, maximum in PRODUCT_ID_MAXIMA:
+        for field, statement, what, maximum in PRODUCT_ID_MAXIMA:
             value = node.node["general"][field]
             if not 0 <= value <= maximum:
-                yield PRODUCT_ID_RANGE.at(node.general, f"{what} 0x{value:X} of node '{node.name}' is not within 0 to 0x{maximum:X}")
+                yield PRODUCT_ID_RANGE.at(
+                    node.general, f"{what} 0x{value:X} of node '{node.name}' is not within 0 to 0x{maximum:X}", statement
+                )
 
 
 def rates_named(bitrate: Record) -> list[float]:

@@ -62,16 +62,17 @@ def status_signals_resolve(model: NcfModel) -> Iterator[Finding]:
                 yield MISSING_RESPONSE_ERROR.at(node.status, f"node '{node.name}' names no response-error signal")
         elif response_error not in node.signals_by_name:
             yield UNDEFINED_RESPONSE_ERROR.at(
-                node.status, f"response-error signal '{response_error}' is not a signal of node '{node.name}'"
+                node.status, f"response-error signal '{response_error}' is not a signal of node '{node.name}'", "response_error"
             )
         elif node.signals_by_name[response_error].frame["kind"] != "publish":
             frame = node.signals_by_name[response_error].frame
             yield RESPONSE_ERROR_NOT_PUBLISHED.at(
                 node.status,
                 f"response-error signal '{response_error}' is carried by frame '{frame['name']}', which node '{node.name}' does not publish",
+                "response_error",
             )
         for name in status["fault_state_signals"]:
             if name not in node.signals_by_name:
                 yield UNDEFINED_FAULT_STATE_SIGNAL.at(
-                    node.status, f"fault-state signal '{name}' is not a signal of node '{node.name}'"
+                    node.status, f"fault-state signal '{name}' is not a signal of node '{node.name}'", "fault_state_signals"
                 )
