@@ -181,6 +181,8 @@ class Signal:
             data = encode_bcd(number, self.byte_count)
             if data is not None:
                 return int.from_bytes(data, "big")
+        if not ranges and isinstance(number, int):
+            return number  # as decoding gives a raw value that no logical value names
         if strict:
             raise self._fail(number, f"outside every value of encoding {encoding.name!r}")
         if ranges:
