@@ -6,7 +6,7 @@ from dataclasses import dataclass
 
 import quillane
 from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, PhysicalRange, Value
-from lin_tools.codec.frame import Frame, Payload
+from lin_tools.codec.frame import Frame, Payload, misplaced
 from lin_tools.codec.signal import Signal
 from lin_tools.plain import to_plain
 
@@ -16,7 +16,8 @@ DIAGNOSTIC_FRAME_LENGTH = 8
 
 @dataclass(frozen=True)
 class UnresolvedName:
-    """A name the records use that nothing in the file defines, where it is written."""
+    """A name the records use that nothing in the file defines, or a signal placed outside
+    its frame, where it is written."""
 
     file: str
     line: int
@@ -93,9 +94,14 @@ class _Builder:
             if definition is None:
                 self.complain(item, f"Frame '{name}' carries undefined signal '{item.signal_name}'")
                 continue
-            signals.append(Signal(definition.name, item.signal_offset, definition.size,
-                                  _init_value(definition.init_value, definition.size),
-                                  self.encoding_of.get(definition.name)))
+            signal = Signal(definition.name, item.signal_offset, definition.size,
+                            _init_value(definition.init_value, definition.size),
+                            self.encoding_of.get(definition.name))
+            problem = misplaced(signal, length)
+            if problem is not None:
+                self.complain(item, f"Frame '{name}': {problem}")
+                continue
+            signals.append(signal)
         return Frame(name, frame_id, length, publisher, signals)
 
     def frames(self) -> list[Frame]:
@@ -115,13 +121,14 @@ class _Builder:
 class Cluster:
     """The frames of one LIN cluster: its unconditional frames and, when the file has them,
     the diagnostic frames MasterReq and SlaveResp. Raises LoadError when a frame carries a
-    signal or a representation names an encoding type that the file does not define."""
+    signal that the file does not define or that lies outside the frame, or when a
+    representation names an encoding type that the file does not define."""
 
     def __init__(self, ldf: quillane.LdfFile) -> None:
         builder = _Builder(ldf)
         frames = builder.frames()
         if builder.unresolved:
-            raise LoadError(f"cannot load {ldf.filename}: undefined names", builder.unresolved)
+            raise LoadError(f"cannot load {ldf.filename}:", builder.unresolved)
         self.frames: tuple[Frame, ...] = tuple(frames)
         # A repeated name or identifier finds the first frame, as lenient reading keeps the first.
         self._by_name = {frame.name: frame for frame in reversed(self.frames)}

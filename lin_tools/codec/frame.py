@@ -3,8 +3,8 @@
 from collections.abc import Mapping, Sequence
 from typing import TYPE_CHECKING, Any
 
-from lin_tools.codec.encoding import Value
 from lin_tools.codec.compiled import FrameDecoder, frame_decoder
+from lin_tools.codec.encoding import Value
 from lin_tools.codec.signal import EncodeError, Encoder, Signal
 
 if TYPE_CHECKING:
@@ -14,13 +14,24 @@ if TYPE_CHECKING:
 Payload = bytes | bytearray | memoryview
 
 
+def misplaced(signal: Signal, length: int) -> str | None:
+    """Why `signal` cannot sit in a payload of `length` bytes, or None when it can."""
+    if signal.size < 1 or signal.offset < 0 or signal.offset + signal.size > 8 * length:
+        return f"Signal '{signal.name}' of {signal.size} bits at bit {signal.offset} is outside the {length} bytes"
+    return None
+
 
 class Frame:
     """A frame of a cluster: `frame_id` 0..63, `length` in bytes, `publisher` the node
-    that sends its response (None for the slave response, which any slave may send)."""
+    that sends its response (None for the slave response, which any slave may send).
+    Raises ValueError for a signal that does not lie inside the payload."""
 
     def __init__(self, name: str, frame_id: int, length: int, publisher: str | None,
                  signals: Sequence[Signal]) -> None:
+        for signal in signals:
+            problem = misplaced(signal, length)
+            if problem is not None:
+                raise ValueError(f"frame {name!r}: {problem}")
         self.name = name
         self.frame_id = frame_id
         self.length = length

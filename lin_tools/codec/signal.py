@@ -1,5 +1,6 @@
 """A signal as it sits in a frame, and its conversions between the raw bits and values."""
 
+import math
 import operator
 from collections.abc import Callable
 from dataclasses import dataclass
@@ -141,6 +142,8 @@ class Signal:
         return EncodeError(f"signal {self.name!r}: cannot encode {value!r}: {why}")
 
     def _raw_of(self, value: object, scaling: bool, strict: bool) -> int:
+        if isinstance(value, float) and not math.isfinite(value):
+            raise self._fail(value, "not a finite number")
         if self.is_array:
             return self._array_raw(value, scaling, strict)
         if not scaling or self.encoding is None:

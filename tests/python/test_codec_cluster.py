@@ -69,6 +69,11 @@ BROKEN = EXAMPLE.read_text().replace("LIN_speed = 19.2 kbps;", "LIN_speed = 19.2
      ["x.ldf:39:5: Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"]),
     (EXAMPLE.read_text().replace("  SerialEncoding: DoorSerial;", "  SerialEncodings: DoorSerial;"),
      ["x.ldf:167:3: Undefined encoding type 'SerialEncodings'"]),
+    # A signal past the end of its frame, or of no bits at all.
+    (EXAMPLE.read_text().replace("    RainLightError, 20;", "    RainLightError, 24;"),
+     ["x.ldf:52:5: Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"]),
+    (EXAMPLE.read_text().replace("  MirrorFold: 1, 0, BCM, DoorFL;", "  MirrorFold: 0, 0, BCM, DoorFL;"),
+     ["x.ldf:39:5: Frame 'BcmCommand': Signal 'MirrorFold' of 0 bits at bit 2 is outside the 2 bytes"]),
 ])
 def test_files_with_errors_do_not_load(tmp_path, text, messages):
     path = tmp_path / "x.ldf"
@@ -89,6 +94,11 @@ def test_warnings_do_not_stop_a_load(tmp_path):
     parser.parse()
     assert [d.severity for d in parser.get_diagnostics()] == [quillane.Diagnostic.Warning]
     assert lin_tools.load_file(path).get_frame(0x30).name == "LightStatus"
+
+
+def test_a_frame_refuses_a_signal_outside_its_payload():
+    with pytest.raises(ValueError, match="frame 'F': Signal 'S' of 8 bits at bit -1 is outside the 1 bytes"):
+        lin_tools.Frame("F", 1, 1, "M", [lin_tools.Signal("S", -1, 8, 0, None)])
 
 
 def test_an_unreadable_file_is_a_load_error(tmp_path):

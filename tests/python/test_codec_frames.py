@@ -107,6 +107,7 @@ def test_the_last_representation_of_a_signal_counts():
     ({"W": -3}, "signal 'W'"),
     ({"Q": 1}, "frame 'F' has no signal 'Q'"),
     ({"W": b"\x01"}, "signal 'W'"),
+    ({"W": float("nan")}, "signal 'W'.*not a finite number"),
 ])
 def test_strict_encoding_names_what_it_cannot_encode(values, message):
     f = frame([("W", 8, "0", 0)], length=1, encodings=WHEEL, representations="  Wheel: W;\n")
@@ -119,6 +120,7 @@ def test_strict_encoding_names_what_it_cannot_encode(values, message):
     ({"W": 200.0}, bytes([100])),      # past the top of the range: its top
     ({"W": -30.0}, bytes([2])),        # below the range: its bottom
     ({"Q": 1, "W": "turn"}, b"\x01"),  # an unknown signal is left out
+    ({"W": float("inf")}, b"\x07"),   # not a number at all: the initial value
 ])
 def test_lenient_encoding_falls_back_to_something_sound(values, payload):
     f = frame([("W", 8, "7", 0)], length=1, encodings=WHEEL, representations="  Wheel: W;\n")
