@@ -110,23 +110,28 @@ def array_frame():
     return lin_tools.Cluster(ldf).get_frame("Wide")
 
 
-def array_rates():
-    frame = array_frame()
+ARRAY_OPTIONS = (("scaled floats", {"scaling": True}),
+                 ("raw", {"scaling": False}),
+                 ("scaled, choices as texts", {"scaling": True, "decode_choices": True}))
+
+
+def array_rates(frame):
+    """Million signal values per second of decode_array over ARRAY_FRAMES random payloads."""
     rng = numpy.random.default_rng(7)
     payloads = rng.integers(0, 256, size=(ARRAY_FRAMES, frame.length), dtype=numpy.uint8)
     values = ARRAY_FRAMES * len(frame.signals)
     figures = {}
-    for label, options in (("scaled floats", {"scaling": True}),
-                           ("raw", {"scaling": False}),
-                           ("scaled, choices as texts", {"scaling": True, "decode_choices": True})):
+    for label, options in ARRAY_OPTIONS:
         frame.decode_array(payloads, **options)  # tables made outside the timed runs
         seconds = timed(lambda: frame.decode_array(payloads, **options), runs=5)
         figures[label] = values / seconds / 1e6
-    return len(frame.signals), figures
+    return figures
 
 
-def section(rows, signals, rates):
+def section(rows, arrays):
     ratios = [row[4] for row in rows]
+    (wide, rates), (corpus_frame, corpus_rates) = arrays
+    signals = len(wide.signals)
     lines = [SECTION, "",
              f"Written by `PYTHONPATH=. python bench/codec.py --write`; bench/run.py does not keep this",
              f"section, so run it again after that. numpy {numpy.__version__}, ldfparser {importlib.metadata.version('ldfparser')}.",
@@ -139,7 +144,9 @@ def section(rows, signals, rates):
              f"{rates['scaled floats']:.0f} | {'yes' if rates['scaled floats'] >= 100 else 'no'} |",
              "",
              f"decode_array otherwise: raw {rates['raw']:.0f} M values/s; scaled with choices as texts "
-             f"(object arrays) {rates['scaled, choices as texts']:.0f} M values/s.",
+             f"(object arrays) {rates['scaled, choices as texts']:.0f} M values/s. On the corpus frame with the most "
+             f"signals ({corpus_frame.name}, {len(corpus_frame.signals)} signals), in M values/s: "
+             + "; ".join(f"{label} {rate:.0f}" for label, rate in corpus_rates.items()) + ".",
              "",
              "| File | Frame | Signals | ours, µs per decode | ratio |",
              "|---|---|---:|---:|---:|"]
@@ -153,8 +160,9 @@ def main():
     arguments.add_argument("--write", action="store_true", help="record the figures in bench/RESULTS.md")
     write = arguments.parse_args().write
     rows = decode_ratios()
-    signals, rates = array_rates()
-    text = section(rows, signals, rates)
+    wide = array_frame()
+    most = max((frame for _, frame, _ in corpus_frames()), key=lambda frame: len(frame.signals))
+    text = section(rows, [(wide, array_rates(wide)), (most, array_rates(most))])
     print(text)
     if write:
         old = RESULTS_FILE.read_text()

@@ -16,14 +16,14 @@ import functools
 from collections.abc import Sequence
 from typing import TYPE_CHECKING, Any
 
-from lin_tools.codec.encoding import Encoding
+from lin_tools.codec.encoding import Encoding, Payload
 from lin_tools.codec.signal import Signal
 
 if TYPE_CHECKING:
     import numpy
     import numpy.typing
 
-    from lin_tools.codec.frame import Frame, Payload
+    from lin_tools.codec.frame import Frame
 
     Array = numpy.ndarray[Any, Any]
 
@@ -122,8 +122,8 @@ def _convert(np: Any, encoding: Encoding, raw: "Array", decode_choices: bool) ->
     the logical values after them, since a reachable one is covered by no earlier range."""
     values: Array = raw.astype(object) if decode_choices else raw.astype(np.float64)
     for line in reversed(encoding.ranges()):
-        hit = (raw >= np.uint64(max(line.minimum, 0))) & (raw <= np.uint64(max(line.maximum, 0)))
-        if line.maximum >= 0:
+        if line.maximum >= 0:  # raw values are never negative
+            hit = (raw >= np.uint64(max(line.minimum, 0))) & (raw <= np.uint64(line.maximum))
             values[hit] = raw[hit] * line.scale + line.offset
     for raw_value, text in encoding.reachable_logical_values().items():
         if raw_value >= 0:

@@ -5,8 +5,8 @@ from collections.abc import Mapping, Sequence
 from dataclasses import dataclass
 
 import quillane
-from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, PhysicalRange, Value
-from lin_tools.codec.frame import Frame, Payload, misplaced
+from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
+from lin_tools.codec.frame import Frame, misplaced
 from lin_tools.codec.signal import Signal
 from lin_tools.plain import to_plain
 

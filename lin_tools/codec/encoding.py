@@ -9,6 +9,9 @@ from typing import Literal, TypeAlias
 Value: TypeAlias = int | float | str | bytes
 """A decoded signal value: a raw int or bytes, a physical float, or a text."""
 
+Payload: TypeAlias = bytes | bytearray | memoryview
+"""A frame's data bytes."""
+
 
 @dataclass(frozen=True)
 class LogicalValue:

@@ -4,14 +4,12 @@ from collections.abc import Mapping, Sequence
 from typing import TYPE_CHECKING, Any
 
 from lin_tools.codec.compiled import FrameDecoder, frame_decoder
-from lin_tools.codec.encoding import Value
+from lin_tools.codec.encoding import Payload, Value
 from lin_tools.codec.signal import EncodeError, Encoder, Signal
 
 if TYPE_CHECKING:
     import numpy
     import numpy.typing
-
-Payload = bytes | bytearray | memoryview
 
 
 def misplaced(signal: Signal, length: int) -> str | None:
@@ -61,9 +59,8 @@ class Frame:
         except KeyError:
             raise KeyError(f"frame {self.name!r} has no signal {name!r}") from None
 
-    def _check_length(self, data: Payload) -> None:
-        if len(data) != self.length:
-            raise ValueError(f"frame {self.name!r} is {self.length} bytes long, got {len(data)} bytes")
+    def _wrong_length(self, data: Payload) -> None:
+        raise ValueError(f"frame {self.name!r} is {self.length} bytes long, got {len(data)} bytes")
 
     def decode(self, data: Payload, scaling: bool = True, decode_choices: bool = True) -> dict[str, Value]:
         """The value of every signal in `data`, in the frame's signal order.
@@ -75,14 +72,14 @@ class Frame:
         an int, or bytes for a byte array. Raises ValueError only for a payload whose
         length is not the frame's.
         """
-        self._check_length(data)
         decode = self._decoders.get((scaling, decode_choices))
         if decode is None:
             decode = self._decoders[scaling, decode_choices] = frame_decoder(
+                self.length, self._wrong_length,
                 [signal.name for signal in self.signals], [signal.offset for signal in self.signals],
                 [signal.mask for signal in self.signals],
                 [signal.conversion(scaling, decode_choices) for signal in self.signals])
-        return decode(int.from_bytes(data, "little"))
+        return decode(data)
 
     def encode(self, data: Mapping[str, object], scaling: bool = True, padding: bool = True,
                strict: bool = True) -> bytes:

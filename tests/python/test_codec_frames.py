@@ -1,5 +1,7 @@
 """Frames of small inline LDF texts: bit layout, arrays, padding, encodings, errors."""
 
+import sys
+
 import pytest
 
 from codec_text import frame
@@ -184,3 +186,10 @@ def test_a_payload_of_the_wrong_length_names_the_frame_and_both_lengths(payload)
     f = frame([("A", 8, "0", 0)], length=2)
     with pytest.raises(ValueError, match=f"frame 'F' is 2 bytes long, got {len(payload)} bytes"):
         f.decode(payload)
+
+
+def test_decode_array_without_numpy_says_what_to_install(monkeypatch):
+    f = frame([("A", 8, "0", 0)], length=1)
+    monkeypatch.setitem(sys.modules, "numpy", None)
+    with pytest.raises(ImportError, match=r"decode_array needs numpy: pip install 'lin-description-parsers\[arrays\]'"):
+        f.decode_array([b"\x00"])
