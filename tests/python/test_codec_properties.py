@@ -60,21 +60,31 @@ def test_raw_values_survive_encode_then_decode(corpus_frames, data):
     assert frame.decode(frame.encode(values, scaling=False, padding=padding), scaling=False) == values
 
 
+def decodes_to_one_raw_value(signal, raw):
+    """Whether the value that `raw` decodes to encodes back to `raw` alone. Not so for a raw
+    value outside the ranges of an encoding that has some (it decodes to the raw int, which
+    strict encoding refuses as a physical value), one inside a range of scale 0 (all its raw
+    values mean one physical value), or a text that several logical values share."""
+    encoding = signal.encoding
+    if signal.is_array or encoding is None:
+        return True
+    texts = [line.text for line in encoding.entries if not isinstance(line, PhysicalRange)]
+    for line in encoding.entries:
+        if isinstance(line, PhysicalRange) and line.holds_raw(raw):
+            return line.scale != 0
+        if not isinstance(line, PhysicalRange) and line.raw == raw:
+            return texts.count(line.text) == 1
+    return not encoding.ranges()
+
+
 @SETTINGS
 @given(data=st.data())
 def test_decoded_values_encode_back_to_the_same_raw_values(corpus_frames, data):
     frame = data.draw(st.sampled_from([f for f in corpus_frames if not overlaps(f)]))
     payload = data.draw(st.binary(min_size=frame.length, max_size=frame.length))
     raw = frame.decode(payload, scaling=False)
-    # A raw value outside the physical ranges of its encoding decodes to the raw int, which
-    # strict encoding refuses as a physical value; a range of scale 0 gives all its raw
-    # values one physical value, which encodes back to its minimum.
-    assume(all(signal.is_array or signal.encoding is None or not signal.encoding.ranges()
-               or all(line.scale != 0 for line in signal.encoding.ranges()) and any(line.holds_raw(raw[signal.name]) if isinstance(line, PhysicalRange)
-                      else line.raw == raw[signal.name] for line in signal.encoding.entries)
-               for signal in frame.signals))
-    texts_kept = frame.decode(payload, decode_choices=False)
-    assert frame.decode(frame.encode(texts_kept), scaling=False) == raw
+    assume(all(decodes_to_one_raw_value(signal, raw[signal.name]) for signal in frame.signals))
+    assert frame.decode(frame.encode(frame.decode(payload)), scaling=False) == raw
 
 
 @SETTINGS
