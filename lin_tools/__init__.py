@@ -10,6 +10,7 @@
 
 from lin_tools.codec import (
     Cluster,
+    ClusterProblem,
     EncodeError,
     Encoding,
     Frame,
@@ -17,7 +18,6 @@ from lin_tools.codec import (
     LogicalValue,
     PhysicalRange,
     Signal,
-    UnresolvedName,
     Value,
     checksum,
     load_file,
@@ -27,6 +27,7 @@ from lin_tools.plain import Plain, to_plain
 
 __all__ = [
     "Cluster",
+    "ClusterProblem",
     "EncodeError",
     "Encoding",
     "Frame",
@@ -35,7 +36,6 @@ __all__ = [
     "PhysicalRange",
     "Plain",
     "Signal",
-    "UnresolvedName",
     "Value",
     "checksum",
     "load_file",

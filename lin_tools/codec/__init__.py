@@ -6,7 +6,7 @@ back, one at a time or many at once into numpy arrays (`Frame.decode_array`).
 `protected_id` and `checksum` compute the identifier byte and the checksum of the bus.
 """
 
-from lin_tools.codec.cluster import Cluster, LoadError, UnresolvedName, load_file
+from lin_tools.codec.cluster import Cluster, ClusterProblem, LoadError, load_file
 from lin_tools.codec.encoding import Encoding, LogicalValue, PhysicalRange, Value
 from lin_tools.codec.frame import Frame
 from lin_tools.codec.framing import checksum, protected_id
@@ -14,6 +14,7 @@ from lin_tools.codec.signal import EncodeError, Signal
 
 __all__ = [
     "Cluster",
+    "ClusterProblem",
     "EncodeError",
     "Encoding",
     "Frame",
@@ -21,7 +22,6 @@ __all__ = [
     "LogicalValue",
     "PhysicalRange",
     "Signal",
-    "UnresolvedName",
     "Value",
     "checksum",
     "load_file",

@@ -15,9 +15,9 @@ DIAGNOSTIC_FRAME_LENGTH = 8
 
 
 @dataclass(frozen=True)
-class UnresolvedName:
-    """A name the records use that nothing in the file defines, or a signal placed outside
-    its frame, where it is written."""
+class ClusterProblem:
+    """What the parser leaves unchecked and a cluster cannot do without, where it is written:
+    a name that nothing in the file defines, or a signal placed outside its frame."""
 
     file: str
     line: int
@@ -25,7 +25,7 @@ class UnresolvedName:
     message: str
 
 
-Finding = quillane.Diagnostic | UnresolvedName
+Finding = quillane.Diagnostic | ClusterProblem
 
 
 class LoadError(ValueError):
@@ -66,7 +66,7 @@ class _Builder:
 
     def __init__(self, ldf: quillane.LdfFile) -> None:
         self.ldf = ldf
-        self.unresolved: list[UnresolvedName] = []
+        self.problems: list[ClusterProblem] = []
         encodings = {record.name: _encoding(record) for record in reversed(ldf.signal_encoding_types)}
         self.encoding_of: dict[str, Encoding] = {}
         # Several representation lines may name one signal: the last one counts.
@@ -83,7 +83,7 @@ class _Builder:
         assert isinstance(place, dict)
         line, column = place["line"], place["column"]
         assert isinstance(line, int) and isinstance(column, int)
-        self.unresolved.append(UnresolvedName(self.ldf.filename, line, column, message))
+        self.problems.append(ClusterProblem(self.ldf.filename, line, column, message))
 
     def frame(self, name: str, frame_id: int, length: int, publisher: str | None,
               placed: Sequence[quillane.LdfFrameSignal | quillane.LdfDiagnosticFrameSignal],
@@ -127,8 +127,8 @@ class Cluster:
     def __init__(self, ldf: quillane.LdfFile) -> None:
         builder = _Builder(ldf)
         frames = builder.frames()
-        if builder.unresolved:
-            raise LoadError(f"cannot load {ldf.filename}:", builder.unresolved)
+        if builder.problems:
+            raise LoadError(f"cannot load {ldf.filename}:", builder.problems)
         self.frames: tuple[Frame, ...] = tuple(frames)
         # A repeated name or identifier finds the first frame, as lenient reading keeps the first.
         self._by_name = {frame.name: frame for frame in reversed(self.frames)}

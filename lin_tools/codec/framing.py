@@ -25,6 +25,8 @@ def checksum(data: bytes | bytearray | memoryview | Iterable[int], protected_id:
 
     The bytes are added with the carry wrapped around (256 counts as 1) and the sum inverted.
     """
+    if protected_id is not None and not 0 <= protected_id <= 0xFF:
+        raise ValueError(f"protected identifier {protected_id} is not a byte")
     total = 0 if protected_id is None else protected_id
     for byte in data:
         if not 0 <= byte <= 0xFF:

@@ -53,6 +53,7 @@ def test_checksums_worked_by_hand(data, pid, expected):
     assert checksum(list(data), protected_id=pid) == expected
 
 
-def test_checksum_refuses_values_that_are_not_bytes():
-    with pytest.raises(ValueError, match="256"):
-        checksum([1, 256])
+@pytest.mark.parametrize("data, pid, named", [([1, 256], None, "256"), ([1, -1], None, "-1"), ([1], 0x100, "256")])
+def test_checksum_refuses_values_that_are_not_bytes(data, pid, named):
+    with pytest.raises(ValueError, match=named):
+        checksum(data, pid)
