@@ -6,10 +6,10 @@ What comes back, signal by signal:
 - A byte-array signal: an (N, bytes) uint8 array of its raw bytes; with scaling, a BCD
   encoding gives int64 numbers (-1 where a nibble is not a decimal digit) and an ASCII one
   a bytes-string array (``S`` dtype, NUL bytes at the end left out).
-- A scalar signal with an encoding: float64 values, raw × scale + offset inside a physical
-  range and the raw value itself everywhere else (logical values, BCD and ASCII included).
-  With ``decode_choices=True`` an object array instead, holding what `Frame.decode` gives
-  each value: the text of a logical value, a float inside a range, else the raw int.
+- A scalar signal with an encoding: float64 values, what `Frame.decode` gives each value
+  (raw × scale + offset inside a physical range, the number of a BCD encoding, the raw
+  value otherwise) with a text replaced by its raw value; with ``decode_choices=True`` an
+  object array holding exactly what `Frame.decode` gives, texts of logical values included.
 """
 
 import functools
@@ -17,7 +17,7 @@ from collections.abc import Sequence
 from typing import TYPE_CHECKING, Any
 
 from lin_tools.codec.encoding import Encoding, Payload
-from lin_tools.codec.signal import Signal
+from lin_tools.codec.signal import Decoder, Signal, scalar_decoder
 
 if TYPE_CHECKING:
     import numpy
@@ -27,8 +27,9 @@ if TYPE_CHECKING:
 
     Array = numpy.ndarray[Any, Any]
 
-# A signal up to this many bits converts through a table of every raw value's result (one
-# gather); a wider one is converted line by line of its encoding.
+# A signal up to this many bits converts through a table of every raw value's result, made
+# once by the same conversion that `Frame.decode` uses, and read with one gather; a wider
+# one is converted line by line of its encoding.
 TABLE_BITS = 16
 
 WORD_BYTES = 8
@@ -102,24 +103,44 @@ def _bcd(np: Any, digits: "Array") -> "Array":
 
 
 def _scaled(np: Any, signal: Signal, encoding: Encoding, raw: "Array", decode_choices: bool) -> "Array":
-    if signal.size > TABLE_BITS:
-        return _convert(np, encoding, raw, decode_choices)
-    return _table(encoding, signal.size, decode_choices)[raw]
+    if signal.size <= TABLE_BITS:
+        return _table(encoding, signal.size, decode_choices)[raw]
+    if encoding.byte_form is not None:  # wide BCD or ASCII: value by value, as decode does
+        convert = _requested(scalar_decoder(encoding, signal.size, decode_choices), decode_choices)
+        values: Array = np.frompyfunc(convert, 1, 1)(raw.astype(object))
+        return values if decode_choices else values.astype(np.float64)
+    return _convert(np, encoding, raw, decode_choices)
 
 
-@functools.lru_cache(maxsize=1024)
+def _requested(convert: Decoder, decode_choices: bool) -> Decoder:
+    """`convert`, giving a number where a float array cannot hold its text."""
+    if decode_choices:
+        return convert
+
+    def number(raw: int) -> int | float:
+        value = convert(raw)
+        return value if isinstance(value, (int, float)) else raw
+
+    return number
+
+
+# Tables are up to 2**16 entries, objects among them: keep a bounded number.
+@functools.lru_cache(maxsize=32)
 def _table(encoding: Encoding, size: int, decode_choices: bool) -> "Array":
     """What every raw value of `size` bits decodes to, made once per encoding and size."""
     np = _numpy()
-    table: Array = _convert(np, encoding, np.arange(1 << size, dtype=np.uint64), decode_choices)
+    convert = _requested(scalar_decoder(encoding, size, decode_choices), decode_choices)
+    entries = [convert(raw) for raw in range(1 << size)]
+    table: Array = np.array(entries, dtype=object if decode_choices else np.float64)
     table.flags.writeable = False
     return table
 
 
 def _convert(np: Any, encoding: Encoding, raw: "Array", decode_choices: bool) -> "Array":
-    """Each raw value as `Frame.decode` gives it (floats for raw values without decode_choices).
-    The physical ranges are applied last to first so that the first matching one wins, and
-    the logical values after them, since a reachable one is covered by no earlier range."""
+    """Each raw value as `Frame.decode` gives it, for an encoding without BCD or ASCII (floats
+    without decode_choices). The physical ranges are applied last to first so that the first
+    matching one wins, and the logical values after them, since a reachable one is covered
+    by no earlier range."""
     values: Array = raw.astype(object) if decode_choices else raw.astype(np.float64)
     for line in reversed(encoding.ranges()):
         if line.maximum >= 0:  # raw values are never negative

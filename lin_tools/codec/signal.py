@@ -31,6 +31,44 @@ class EncodeError(ValueError):
     """A value that cannot be put into its signal; with strict encoding it leaves `encode`."""
 
 
+def scalar_decoder(encoding: Encoding, size: int, decode_choices: bool) -> Decoder:
+    """What decoding with `encoding` gives for each raw value of a scalar signal of `size` bits:
+    the first matching logical value or range, then BCD or ASCII, else the raw int."""
+    logical: dict[int, Value] = {
+        raw: text if decode_choices and text else raw
+        for raw, text in encoding.reachable_logical_values().items()}
+    ranges = [(r.minimum, r.maximum, r.scale, r.offset) for r in encoding.ranges()]
+    from_bytes = None if encoding.byte_form is None else byte_decoder(encoding.byte_form)
+    width = (size + 7) // 8
+    if from_bytes is None and len(ranges) == 1 and not any(
+            encoding.ranges()[0].holds_raw(raw) for raw in logical):
+        # The usual wide signal: one range, logical values only outside it.
+        (minimum, maximum, scale, offset), = ranges
+        logical_or_raw = logical.get
+
+        def convert_in_range(raw: int) -> Value:
+            if minimum <= raw <= maximum:
+                return raw * scale + offset
+            return logical_or_raw(raw, raw)
+
+        return convert_in_range
+
+    def convert(raw: int) -> Value:
+        value = logical.get(raw)
+        if value is not None:
+            return value
+        for minimum, maximum, scale, offset in ranges:
+            if minimum <= raw <= maximum:
+                return raw * scale + offset
+        if from_bytes is not None:
+            value = from_bytes(raw.to_bytes(width, "big"))
+            if value is not None:
+                return value
+        return raw
+
+    return convert
+
+
 @dataclass(frozen=True)
 class Signal:
     """A signal of a frame: `offset` counts bits from the least significant bit of byte 0,
@@ -66,7 +104,7 @@ class Signal:
             return self._array_decoder(scaling)
         if not scaling or self.encoding is None:
             return None
-        convert = self._scalar_converter(self.encoding, decode_choices)
+        convert = scalar_decoder(self.encoding, self.size, decode_choices)
         if self.size <= TABLE_BITS:
             return tuple(convert(raw) for raw in range(1 << self.size))
         return convert
@@ -81,41 +119,6 @@ class Signal:
             data = raw.to_bytes(width, "little")
             value = from_bytes(data)
             return data if value is None else value
-
-        return convert
-
-    def _scalar_converter(self, encoding: Encoding, decode_choices: bool) -> Decoder:
-        logical: dict[int, Value] = {
-            raw: text if decode_choices and text else raw
-            for raw, text in encoding.reachable_logical_values().items()}
-        ranges = [(r.minimum, r.maximum, r.scale, r.offset) for r in encoding.ranges()]
-        from_bytes = None if encoding.byte_form is None else byte_decoder(encoding.byte_form)
-        width = self.byte_count
-        if from_bytes is None and len(ranges) == 1 and not any(
-                encoding.ranges()[0].holds_raw(raw) for raw in logical):
-            # The usual wide signal: one range, logical values only outside it.
-            (minimum, maximum, scale, offset), = ranges
-            logical_or_raw = logical.get
-
-            def convert_in_range(raw: int) -> Value:
-                if minimum <= raw <= maximum:
-                    return raw * scale + offset
-                return logical_or_raw(raw, raw)
-
-            return convert_in_range
-
-        def convert(raw: int) -> Value:
-            value = logical.get(raw)
-            if value is not None:
-                return value
-            for minimum, maximum, scale, offset in ranges:
-                if minimum <= raw <= maximum:
-                    return raw * scale + offset
-            if from_bytes is not None:
-                value = from_bytes(raw.to_bytes(width, "big"))
-                if value is not None:
-                    return value
-            return raw
 
         return convert
 

@@ -36,8 +36,6 @@ def as_arrays_give(name, value, raw, scaling):
     """What the array of a signal holds where `decode` gives `value` (`raw` unscaled)."""
     if name == "Ser":  # a byte array: with ASCII, the bytes without NULs at the end
         return raw.rstrip(b"\0") if scaling else raw
-    if name == "Bcd":  # a scalar with a BCD encoding stays raw in arrays
-        return raw
     return value
 
 
@@ -56,6 +54,18 @@ def test_arrays_hold_what_decode_gives(wide, payloads, scaling, decode_choices):
             got = arrays[name][row]
             got = bytes(got) if name == "Ser" else got
             assert got == as_arrays_give(name, value, raws[name], scaling), (name, payload.hex())
+
+
+@pytest.mark.parametrize("decode_choices", [False, True])
+def test_wide_bcd_and_ascii_scalars_decode_as_one_at_a_time(decode_choices):
+    f = frame([("Num", 24, "0", 0), ("Txt", 24, "0", 24)], length=6, encodings="  D { bcd_value; }\n  A { ascii_value; }\n",
+              representations="  D: Num;\n  A: Txt;\n")
+    payloads = [bytes([0x56, 0x34, 0x12]) + b"IL\x80", bytes([0x5A, 0, 0]) + b"NIL"]
+    arrays = f.decode_array(payloads, decode_choices=decode_choices)
+    assert arrays["Num"].tolist() == [123456, 0x5A]
+    # Scalar ASCII reads the value most significant byte first: 'NIL' is sent as b"LIN".
+    assert arrays["Txt"].tolist() == ([0x80_4C_49, "LIN"] if decode_choices else [0x80_4C_49, 0x4C_49_4E])
+    assert [f.decode(p, decode_choices=decode_choices)["Txt"] for p in payloads] == [0x80_4C_49, "LIN"]
 
 
 def test_the_kinds_of_array(wide, payloads):
