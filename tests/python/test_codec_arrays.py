@@ -4,7 +4,7 @@ import random
 
 import pytest
 
-from codec_text import frame
+from test_codec_frames import frame
 
 numpy = pytest.importorskip("numpy")
 

@@ -1,10 +1,43 @@
-"""Frames of small inline LDF texts: bit layout, arrays, padding, encodings, errors."""
+"""Frames of small inline LDF texts: bit layout, arrays, padding, encodings, errors.
+`frame` makes such a frame for the other codec tests too."""
 
 import sys
 
 import pytest
+import quillane
 
-from codec_text import frame
+import lin_tools
+
+TEMPLATE = """LIN_description_file;
+LIN_protocol_version = "2.1";
+LIN_language_version = "2.1";
+LIN_speed = 19.2 kbps;
+Nodes {{ Master: M, 5 ms, 0.1 ms; Slaves: S; }}
+Signals {{
+{signals}}}
+Frames {{
+  F: 0x12, S, {length} {{
+{placed}  }}
+}}
+Signal_encoding_types {{
+{encodings}}}
+Signal_representation {{
+{representations}}}
+"""
+
+
+def frame(signals, length=8, encodings="", representations=""):
+    """Frame F (0x12) of an inline LDF, holding `signals`: (name, size, init, offset) each,
+    init written as in the file ("0", "{1, 2}")."""
+    text = TEMPLATE.format(
+        signals="".join(f"  {name}: {size}, {init}, S, M;\n" for name, size, init, _ in signals),
+        placed="".join(f"    {name}, {offset};\n" for name, _, _, offset in signals),
+        length=length, encodings=encodings, representations=representations)
+    parser = quillane.LdfParser("inline.ldf", text, lenient=True)
+    ldf = parser.parse()
+    assert parser.get_diagnostics() == []
+    return lin_tools.Cluster(ldf).get_frame("F")
+
 
 LAYOUT = [("A", 3, "0", 0), ("B", 10, "0", 5), ("C", 12, "0", 20), ("D", 1, "0", 63)]
 
