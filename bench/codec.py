@@ -89,6 +89,7 @@ def decode_ratios():
                 theirs.decode(payload)
         except Exception:  # ldfparser cannot decode this frame: nothing to compare against
             continue
+        ours.decode(payloads[0])  # prepares the frame's decoder, once per frame in use
         ours_time = timed(lambda: [ours.decode(p) for p in payloads])
         theirs_time = timed(lambda: [theirs.decode(p) for p in payloads], runs=3)
         rows.append((file, ours.name, len(ours.signals), ours_time / len(payloads), theirs_time / ours_time))
@@ -135,6 +136,13 @@ def section(rows, arrays):
     lines = [SECTION, "",
              f"Written by `PYTHONPATH=. python bench/codec.py --write`; bench/run.py does not keep this",
              f"section, so run it again after that. numpy {numpy.__version__}, ldfparser {importlib.metadata.version('ldfparser')}.",
+             "",
+             "- **decode ratio**: per corpus frame of 8 or more signals that ldfparser decodes, "
+             f"{PAYLOADS_PER_FRAME} random payloads decoded with scaling by",
+             f"  `Frame.decode` (median CPU time of {RUNS} runs, its prepared decoder made before) and by ldfparser's",
+             "  `decode` (median of 3); the figure is the median of the per-frame ratios.",
+             "- **decode_array**: a million random payloads as a (N, 8) uint8 array, CPU time median of 5 runs,",
+             "  after one untimed call that makes the conversion tables; signal values decoded per second.",
              "",
              "| Target | Limit | Measured | Met |",
              "|---|---|---:|---|",
