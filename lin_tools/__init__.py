@@ -3,8 +3,42 @@
 - The ``lin-check`` command (also ``python -m lin_tools``) checks files and reports every
   diagnostic in compiler style, as JSON or as SARIF.
 - `to_plain` turns any record of either module into plain dicts, lists and scalars.
+- `load_file` and `Cluster` give an LDF's frames, which encode and decode signal values
+  (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's
+  identifier byte and checksum.
 """
 
+from lin_tools.codec import (
+    Cluster,
+    ClusterProblem,
+    EncodeError,
+    Encoding,
+    Frame,
+    LoadError,
+    LogicalValue,
+    PhysicalRange,
+    Signal,
+    Value,
+    checksum,
+    load_file,
+    protected_id,
+)
 from lin_tools.plain import Plain, to_plain
 
-__all__ = ["Plain", "to_plain"]
+__all__ = [
+    "Cluster",
+    "ClusterProblem",
+    "EncodeError",
+    "Encoding",
+    "Frame",
+    "LoadError",
+    "LogicalValue",
+    "PhysicalRange",
+    "Plain",
+    "Signal",
+    "Value",
+    "checksum",
+    "load_file",
+    "protected_id",
+    "to_plain",
+]

@@ -1,0 +1,183 @@
+"""A cluster's frames, built from a parsed LDF, found by name or identifier."""
+
+import os
+from collections.abc import Mapping, Sequence
+from dataclasses import dataclass
+
+import quillane
+from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
+from lin_tools.codec.frame import Frame, misplaced
+from lin_tools.codec.signal import Signal
+from lin_tools.plain import to_plain
+
+# The length of both diagnostic frames, which the file does not write.
+DIAGNOSTIC_FRAME_LENGTH = 8
+
+
+@dataclass(frozen=True)
+class ClusterProblem:
+    """What the parser leaves unchecked and a cluster cannot do without, where it is written:
+    a name that nothing in the file defines, or a signal placed outside its frame."""
+
+    file: str
+    line: int
+    column: int
+    message: str
+
+
+Finding = quillane.Diagnostic | ClusterProblem
+
+
+class LoadError(ValueError):
+    """A file that cannot give a complete cluster. `diagnostics` holds every error found
+    (parser diagnostics and unresolved names), each listed in the message as
+    ``FILE:LINE:COL: MESSAGE``."""
+
+    def __init__(self, summary: str, diagnostics: Sequence[Finding] = ()) -> None:
+        self.diagnostics: tuple[Finding, ...] = tuple(diagnostics)
+        lines = [summary] + [f"{d.file}:{d.line}:{d.column}: {d.message}" for d in self.diagnostics]
+        super().__init__("\n".join(lines))
+
+
+def _encoding(record: quillane.LdfSignalEncodingType) -> Encoding:
+    entries: list[LogicalValue | PhysicalRange] = []
+    byte_form: ByteForm | None = None
+    for line in record.values:
+        if line.value_type == "logical":
+            entries.append(LogicalValue(int(line.signal_value), line.text))
+        elif line.value_type == "range":
+            entries.append(PhysicalRange(line.min_value, line.max_value, line.scale, line.offset, line.text))
+        elif byte_form is None and line.value_type == "bcd":
+            byte_form = "bcd"
+        elif byte_form is None and line.value_type == "ascii":
+            byte_form = "ascii"
+    return Encoding(record.name, tuple(entries), byte_form)
+
+
+def _init_value(init: quillane.LdfInitValue, size: int) -> int | bytes:
+    if not init.is_array:
+        return init.scalar
+    width = (size + 7) // 8
+    return bytes(value & 0xFF for value in init.array_values[:width]).ljust(width, b"\0")
+
+
+class _Builder:
+    """Resolves the names of one parsed file into frames, collecting what does not resolve."""
+
+    def __init__(self, ldf: quillane.LdfFile) -> None:
+        self.ldf = ldf
+        self.problems: list[ClusterProblem] = []
+        encodings = {record.name: _encoding(record) for record in reversed(ldf.signal_encoding_types)}
+        self.encoding_of: dict[str, Encoding] = {}
+        # Several representation lines may name one signal: the last one counts.
+        for representation in ldf.signal_representations:
+            encoding = encodings.get(representation.encoding_name)
+            if encoding is None:
+                self.complain(representation, f"Undefined encoding type '{representation.encoding_name}'")
+                continue
+            for name in representation.signal_names:
+                self.encoding_of[name] = encoding
+
+    def complain(self, record: object, message: str) -> None:
+        place = to_plain(record, positions=True)
+        assert isinstance(place, dict)
+        line, column = place["line"], place["column"]
+        assert isinstance(line, int) and isinstance(column, int)
+        self.problems.append(ClusterProblem(self.ldf.filename, line, column, message))
+
+    def frame(self, name: str, frame_id: int, length: int, publisher: str | None,
+              placed: Sequence[quillane.LdfFrameSignal | quillane.LdfDiagnosticFrameSignal],
+              defined: Mapping[str, quillane.LdfSignal | quillane.LdfDiagnosticSignal]) -> Frame:
+        signals = []
+        for item in placed:
+            definition = defined.get(item.signal_name)
+            if definition is None:
+                self.complain(item, f"Frame '{name}' carries undefined signal '{item.signal_name}'")
+                continue
+            signal = Signal(definition.name, item.signal_offset, definition.size,
+                            _init_value(definition.init_value, definition.size),
+                            self.encoding_of.get(definition.name))
+            problem = misplaced(signal, length)
+            if problem is not None:
+                self.complain(item, f"Frame '{name}': {problem}")
+                continue
+            signals.append(signal)
+        return Frame(name, frame_id, length, publisher, signals)
+
+    def frames(self) -> list[Frame]:
+        ldf = self.ldf
+        signals = {signal.name: signal for signal in reversed(ldf.signals)}
+        frames = [self.frame(f.name, f.frame_id, f.frame_size, f.published_by, f.signals, signals)
+                  for f in ldf.frames]
+        diagnostic_signals = {signal.name: signal for signal in reversed(ldf.diagnostic_signals)}
+        for pair in ldf.diagnostic_frames:
+            frames.append(self.frame("MasterReq", pair.master_id, DIAGNOSTIC_FRAME_LENGTH,
+                                     ldf.nodes.master, pair.master_signals, diagnostic_signals))
+            frames.append(self.frame("SlaveResp", pair.slave_id, DIAGNOSTIC_FRAME_LENGTH,
+                                     None, pair.slave_signals, diagnostic_signals))
+        return frames
+
+
+class Cluster:
+    """The frames of one LIN cluster: its unconditional frames and, when the file has them,
+    the diagnostic frames MasterReq and SlaveResp. Raises LoadError when a frame carries a
+    signal that the file does not define or that lies outside the frame, or when a
+    representation names an encoding type that the file does not define."""
+
+    def __init__(self, ldf: quillane.LdfFile) -> None:
+        builder = _Builder(ldf)
+        frames = builder.frames()
+        if builder.problems:
+            raise LoadError(f"cannot load {ldf.filename}:", builder.problems)
+        self.frames: tuple[Frame, ...] = tuple(frames)
+        # A repeated name or identifier finds the first frame, as lenient reading keeps the first.
+        self._by_name = {frame.name: frame for frame in reversed(self.frames)}
+        self._by_id = {frame.frame_id: frame for frame in reversed(self.frames)}
+
+    def __repr__(self) -> str:
+        return f"Cluster({[frame.name for frame in self.frames]!r})"
+
+    def get_frame(self, name_or_id: str | int) -> Frame:
+        """The frame with this name, or with this frame identifier; KeyError naming it otherwise."""
+        if isinstance(name_or_id, str):
+            found = self._by_name.get(name_or_id)
+            what = repr(name_or_id)
+        else:
+            found = self._by_id.get(name_or_id)
+            what = f"with identifier 0x{name_or_id:02X}"
+        if found is None:
+            raise KeyError(f"no frame {what}")
+        return found
+
+    def encode(self, frame: str | int, data: Mapping[str, object], scaling: bool = True,
+               padding: bool = True, strict: bool = True) -> bytes:
+        """`Frame.encode` of the frame with this name or identifier."""
+        return self.get_frame(frame).encode(data, scaling=scaling, padding=padding, strict=strict)
+
+    def decode(self, frame: str | int, data: Payload, scaling: bool = True,
+               decode_choices: bool = True) -> dict[str, Value]:
+        """`Frame.decode` of the frame with this name or identifier."""
+        return self.get_frame(frame).decode(data, scaling=scaling, decode_choices=decode_choices)
+
+
+def load_file(path: str | os.PathLike[str]) -> Cluster:
+    """The cluster of the LDF at `path`, read leniently, as LIN tools write them. Raises
+    LoadError when the file cannot be read, has errors (warnings do not count) or leaves
+    names undefined: never a cluster with parts left out."""
+    name = os.fspath(path)
+    try:
+        parser = quillane.LdfParser(name, lenient=True)
+    except RuntimeError as error:
+        raise LoadError(f"cannot read {name}: {error}") from error
+    try:
+        ldf = parser.parse()
+    except (ValueError, IndexError) as error:
+        raise LoadError(f"cannot load {name}: {error}", _errors(parser)) from error
+    errors = _errors(parser)
+    if errors:
+        raise LoadError(f"cannot load {name}:", errors)
+    return Cluster(ldf)
+
+
+def _errors(parser: quillane.LdfParser) -> list[Finding]:
+    return [d for d in parser.get_diagnostics() if d.severity == quillane.Diagnostic.Error]

@@ -1,0 +1,106 @@
+"""Clusters: loading, finding frames, the diagnostic frames, and what stops a load."""
+
+import pathlib
+
+import pytest
+import quillane
+
+import lin_tools
+
+EXAMPLE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "cluster.ldf"
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    return lin_tools.load_file(EXAMPLE)
+
+
+@pytest.mark.parametrize("key, name", [("LightStatus", "LightStatus"), (0x30, "LightStatus"),
+                                       ("MasterReq", "MasterReq"), (0x3D, "SlaveResp")])
+def test_frames_are_found_by_name_or_identifier(cluster, key, name):
+    assert cluster.get_frame(key).name == name
+
+
+@pytest.mark.parametrize("key, named", [("Nothing", "'Nothing'"), (0x11, "0x11")])
+def test_an_unknown_frame_is_a_key_error_naming_it(cluster, key, named):
+    with pytest.raises(KeyError, match=named):
+        cluster.get_frame(key)
+    with pytest.raises(KeyError, match=named):
+        cluster.decode(key, b"")
+
+
+def test_an_unknown_signal_is_a_key_error_naming_it(cluster):
+    with pytest.raises(KeyError, match="'Nothing'"):
+        cluster.get_frame("LightStatus").get_signal("Nothing")
+
+
+@pytest.mark.parametrize("name, frame_id, length, publisher, signals", [
+    ("BcmCommand", 0x10, 2, "BCM", [("WindowCmd", 0, 2), ("MirrorFold", 2, 1), ("AmbientLight", 8, 8)]),
+    ("MasterReq", 0x3C, 8, "BCM", [("MasterReqB0", 0, 8), ("MasterReqB1", 8, 8)]),
+    ("SlaveResp", 0x3D, 8, None, [("SlaveRespB0", 0, 8), ("SlaveRespB1", 8, 8)]),
+])
+def test_frames_hold_what_the_file_says(cluster, name, frame_id, length, publisher, signals):
+    frame = cluster.get_frame(name)
+    assert (frame.frame_id, frame.length, frame.publisher) == (frame_id, length, publisher)
+    assert [(s.name, s.offset, s.size) for s in frame.signals] == signals
+
+
+def test_the_cluster_encodes_and_decodes_by_name_or_identifier(cluster):
+    data = cluster.encode("BcmCommand", {"WindowCmd": "down", "AmbientLight": 100.0})
+    assert data == bytes([0b11111010, 200])
+    assert cluster.decode(0x10, data) == {"WindowCmd": "down", "MirrorFold": 0, "AmbientLight": 100.0}
+
+
+def test_a_cluster_from_a_parsed_file_equals_a_loaded_one(cluster):
+    parsed = lin_tools.Cluster(quillane.LdfParser(str(EXAMPLE), lenient=True).parse())
+    assert [repr(f) for f in parsed.frames] == [repr(f) for f in cluster.frames]
+    assert [f.signals for f in parsed.frames] == [f.signals for f in cluster.frames]
+
+
+BROKEN = EXAMPLE.read_text().replace("LIN_speed = 19.2 kbps;", "LIN_speed = 19.2 kbps")
+
+
+@pytest.mark.parametrize("text, messages", [
+    # A syntax error: the parser's diagnostics.
+    (EXAMPLE.read_text().replace("WindowCmd: 2, 0, BCM, DoorFL;", "WindowCmd: 2, 0 BCM, DoorFL;"),
+     ["x.ldf:18:19: Expected ,, found BCM"]),
+    # Names nothing defines, where they are written.
+    (EXAMPLE.read_text().replace("    MirrorFold, 2;", "    MirrorFolded, 2;"),
+     ["x.ldf:39:5: Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"]),
+    (EXAMPLE.read_text().replace("  SerialEncoding: DoorSerial;", "  SerialEncodings: DoorSerial;"),
+     ["x.ldf:167:3: Undefined encoding type 'SerialEncodings'"]),
+    # A signal past the end of its frame, or of no bits at all.
+    (EXAMPLE.read_text().replace("    RainLightError, 20;", "    RainLightError, 24;"),
+     ["x.ldf:52:5: Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"]),
+    (EXAMPLE.read_text().replace("  MirrorFold: 1, 0, BCM, DoorFL;", "  MirrorFold: 0, 0, BCM, DoorFL;"),
+     ["x.ldf:39:5: Frame 'BcmCommand': Signal 'MirrorFold' of 0 bits at bit 2 is outside the 2 bytes"]),
+])
+def test_files_with_errors_do_not_load(tmp_path, text, messages):
+    path = tmp_path / "x.ldf"
+    path.write_text(text)
+    with pytest.raises(lin_tools.LoadError) as caught:
+        lin_tools.load_file(path)
+    shown = [f"x.ldf:{d.line}:{d.column}: {d.message}" for d in caught.value.diagnostics]
+    assert shown[:len(messages)] == messages
+    for diagnostic in caught.value.diagnostics:
+        assert f"{diagnostic.file}:{diagnostic.line}:{diagnostic.column}: {diagnostic.message}" in str(caught.value)
+    assert isinstance(caught.value, ValueError)
+
+
+def test_warnings_do_not_stop_a_load(tmp_path):
+    path = tmp_path / "x.ldf"
+    path.write_text(EXAMPLE.read_text().replace("Channel_name = BodyLin;", "Channel_name = BodyLin;\nwakeup_time = 5 ms;"))
+    parser = quillane.LdfParser(str(path), lenient=True)
+    parser.parse()
+    assert [d.severity for d in parser.get_diagnostics()] == [quillane.Diagnostic.Warning]
+    assert lin_tools.load_file(path).get_frame(0x30).name == "LightStatus"
+
+
+def test_a_frame_refuses_a_signal_outside_its_payload():
+    with pytest.raises(ValueError, match="frame 'F': Signal 'S' of 8 bits at bit -1 is outside the 1 bytes"):
+        lin_tools.Frame("F", 1, 1, "M", [lin_tools.Signal("S", -1, 8, 0, None)])
+
+
+def test_an_unreadable_file_is_a_load_error(tmp_path):
+    with pytest.raises(lin_tools.LoadError, match="Cannot open file"):
+        lin_tools.load_file(tmp_path / "missing.ldf")
