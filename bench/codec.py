@@ -3,7 +3,7 @@ the corpus, and Frame.decode_array on a million recorded payloads.
 
     PYTHONPATH=. python bench/codec.py [--write]
 
---write replaces the codec section at the end of bench/RESULTS.md with these figures.
+--write records these figures as bench/results/codec.md and rewrites bench/RESULTS.md.
 Times are CPU time of the process, medians of repeated runs with the garbage collector off.
 """
 
@@ -20,10 +20,11 @@ import numpy
 import ldfparser
 
 import lin_tools
+import report
 
 BENCH_DIR = Path(__file__).resolve().parent
 CORPUS = BENCH_DIR.parents[1] / "shared" / "corpus" / "ldf"
-RESULTS_FILE = BENCH_DIR / "RESULTS.md"
+SECTION_FILE = BENCH_DIR / "results" / "codec.md"
 SECTION = "## Signal codec (bench/codec.py)"
 
 MIN_SIGNALS = 8
@@ -134,8 +135,8 @@ def section(rows, arrays):
     (wide, rates), (corpus_frame, corpus_rates) = arrays
     signals = len(wide.signals)
     lines = [SECTION, "",
-             f"Written by `PYTHONPATH=. python bench/codec.py --write`; bench/run.py does not keep this",
-             f"section, so run it again after that. numpy {numpy.__version__}, ldfparser {importlib.metadata.version('ldfparser')}.",
+             "Written by `PYTHONPATH=. python bench/codec.py --write` into `bench/results/codec.md`.",
+             f"numpy {numpy.__version__}, ldfparser {importlib.metadata.version('ldfparser')}.",
              "",
              "- **decode ratio**: per corpus frame of 8 or more signals that ldfparser decodes, "
              f"{PAYLOADS_PER_FRAME} random payloads decoded with scaling by",
@@ -173,9 +174,8 @@ def main():
     text = section(rows, [(wide, array_rates(wide)), (most, array_rates(most))])
     print(text)
     if write:
-        old = RESULTS_FILE.read_text()
-        kept = old.split(SECTION)[0].rstrip() + "\n\n"
-        RESULTS_FILE.write_text(kept + text)
+        SECTION_FILE.write_text(text)
+        report.write_results()
         print("bench/RESULTS.md updated", file=sys.stderr)
 
 

@@ -1,5 +1,6 @@
 """Writes bench/RESULTS.md from the recorded runs in bench/results/*.json: the targets
-with every recorded run's figure, then each run's figures in full."""
+with every recorded run's figure, then each run's figures in full, then the sections that
+the other benchmarks (the codec's, the rules') record as bench/results/*.md."""
 
 import json
 from pathlib import Path
@@ -14,8 +15,8 @@ INTRO = """\
 # Benchmark results
 
 Written by `python bench/run.py --label LABEL`, which records its figures in
-`bench/results/LABEL.json` and rewrites this file from every recorded run; do not edit it
-by hand. Inputs are the generated files of `bench/generate.py` (MB = 10^6 bytes); every
+`bench/results/LABEL.json` and rewrites this file from every recorded run and the sections
+of the other benchmarks in `bench/results/*.md`; do not edit it by hand. Inputs are the generated files of `bench/generate.py` (MB = 10^6 bytes); every
 one parses without a diagnostic.
 
 How each figure is taken:
@@ -235,4 +236,6 @@ def write_results() -> None:
         lines += targets_table(runs)
     for figures in runs:
         lines += run_section(figures)
+    for section in sorted(RESULTS_DIR.glob("*.md")):
+        lines += ["", *section.read_text().rstrip().splitlines(), ""]
     RESULTS_FILE.write_text("\n".join(lines).rstrip() + "\n")
