@@ -1,0 +1,155 @@
+"""Where signals sit in frames and groups, how large they are, and which items nothing uses."""
+
+from collections.abc import Iterator
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
+from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel
+
+SIGNAL_OVERLAP = LDF_RULES.rule(
+    "LDF301", "frame-signal-overlap", "error",
+    "Two signals of one frame do not share a bit.",
+    "Frames { Cmd: 0x10, BCM, 2 {\n  Speed, 0; Mode, 4; } }",
+)
+SIGNAL_PAST_FRAME_END = LDF_RULES.rule(
+    "LDF302", "signal-past-frame-end", "error",
+    "A signal ends inside its frame.",
+    "Frames { Cmd: 0x10, BCM, 1 {\n  Speed, 4; } }",
+)
+FRAME_SIZE = LDF_RULES.rule(
+    "LDF303", "frame-size", "error",
+    "A frame holds 1 to 8 bytes.",
+    "Frames { Cmd: 0x10, BCM, 9 { } }",
+)
+SCALAR_SIGNAL_SIZE = LDF_RULES.rule(
+    "LDF304", "scalar-signal-size", "error",
+    "A scalar signal has 1 to 16 bits.",
+    "Signals { Speed: 24, 0, BCM, DoorFL; }",
+)
+BYTE_ARRAY_SIZE = LDF_RULES.rule(
+    "LDF305", "byte-array-size", "error",
+    "A byte array signal has 8 to 64 bits, in whole bytes.",
+    "Signals { Serial: 12, {0, 0}, DoorFL, BCM; }",
+)
+BYTE_ARRAY_ALIGNMENT = LDF_RULES.rule(
+    "LDF306", "byte-array-alignment", "error",
+    "A byte array signal starts at a byte boundary of its frame.",
+    "Frames { Ident: 0x21, DoorFL, 4 {\n  Serial, 4; } }",
+)
+SIGNAL_PUBLISHER_MISMATCH = LDF_RULES.rule(
+    "LDF307", "signal-publisher-mismatch", "error",
+    "A frame that carries a signal is published by the signal's publisher.",
+    "Signals { Speed: 8, 0, BCM, DoorFL; }\nFrames { Status: 0x20, DoorFL, 1 { Speed, 0; } }",
+)
+UNUSED_SIGNAL = LDF_RULES.rule(
+    "LDF308", "unused-signal", "warning",
+    "Every signal is carried by some frame.",
+    "Signals { Spare: 8, 0, BCM, DoorFL; }",
+)
+UNUSED_FRAME = LDF_RULES.rule(
+    "LDF309", "unused-frame", "warning",
+    "Every frame is sent by a schedule table or stands in an event-triggered or sporadic frame that is.",
+    "Frames { Spare: 0x11, BCM, 1 { } }",
+)
+GROUP_SIGNAL_OVERLAP = LDF_RULES.rule(
+    "LDF310", "group-signal-overlap", "error",
+    "Two signals of one signal group do not share a bit.",
+    "Signal_groups { Door: 16 {\n  WindowPos, 0; DoorError, 4; } }",
+)
+GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
+    "LDF311", "group-signal-past-end", "error",
+    "A signal of a signal group ends inside the group's size.",
+    "Signal_groups { Door: 8 {\n  WindowPos, 4; } }",
+)
+
+MAX_SCALAR_BITS = 16
+MAX_ARRAY_BITS = 64
+MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
+
+
+def signal_sizes(model: LdfModel) -> dict[str, int]:
+    sizes = {record["name"]: record["size"] for record in model.diagnostic_signals}
+    sizes.update((name, record["size"]) for name, record in model.signals_by_name.items())
+    return sizes
+
+
+def placements(items: list[Record], sizes: dict[str, int], offset_key: str, size_bits: int, owner: str,
+               overlap: Rule, past_end: Rule) -> Iterator[Finding]:
+    """Items (signals at their bit offsets) that overlap an earlier one or end past `size_bits`,
+    reported as `overlap` and `past_end`; `owner` names the frame or group."""
+    taken = 0  # one bit for every bit of the frame or group that an earlier item holds
+    for item in items:
+        name = item["signal_name"]
+        size = sizes.get(name)
+        if size is None or size <= 0:
+            continue
+        offset = item[offset_key]
+        if offset < 0 or offset + size > size_bits:
+            yield past_end.at(
+                item, f"{owner} places signal '{name}' ({size} bits) at bit {offset}, past its {size_bits} bits")
+            continue
+        bits = ((1 << size) - 1) << offset
+        if bits & taken:
+            yield overlap.at(item, f"{owner} places signal '{name}' at bit {offset}, over bits of another signal")
+        taken |= bits
+
+
+@LDF_RULES.check(SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, FRAME_SIZE, BYTE_ARRAY_ALIGNMENT, SIGNAL_PUBLISHER_MISMATCH)
+def frame_layout(model: LdfModel) -> Iterator[Finding]:
+    sizes = signal_sizes(model)
+    signals = model.signals_by_name
+    for frame in model.frames:
+        name, frame_bytes, publisher = frame["name"], frame["frame_size"], frame["published_by"]
+        if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
+            yield FRAME_SIZE.at(frame, f"frame '{name}' holds {frame_bytes} bytes, not 1 to 8")
+        owner = f"frame '{name}'"
+        yield from placements(frame["signals"], sizes, "signal_offset", 8 * frame_bytes, owner,
+                              SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+        for item in frame["signals"]:
+            signal = signals.get(item["signal_name"])
+            if signal is None:
+                continue
+            if signal["init_value"]["is_array"] and item["signal_offset"] % 8:
+                yield BYTE_ARRAY_ALIGNMENT.at(
+                    item, f"frame '{name}' places byte array '{signal['name']}' at bit {item['signal_offset']}, "
+                    "not at a byte boundary")
+            if signal["published_by"] != publisher:
+                yield SIGNAL_PUBLISHER_MISMATCH.at(
+                    item, f"frame '{name}' is published by '{publisher}' but carries signal '{signal['name']}', "
+                    f"published by '{signal['published_by']}'")
+    for frame in model.diagnostic_frames:
+        for owner, key in (("frame 'MasterReq'", "master_signals"), ("frame 'SlaveResp'", "slave_signals")):
+            yield from placements(frame[key], sizes, "signal_offset", 8 * DIAGNOSTIC_SLOT_BYTES, owner,
+                                  SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+
+
+@LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE)
+def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
+    for signal in (*model.signals, *model.diagnostic_signals):
+        size = signal["size"]
+        if signal["init_value"]["is_array"]:
+            if not 8 <= size <= MAX_ARRAY_BITS or size % 8:
+                yield BYTE_ARRAY_SIZE.at(signal, f"byte array '{signal['name']}' has {size} bits, not 8 to 64 in whole bytes")
+        elif not 1 <= size <= MAX_SCALAR_BITS:
+            yield SCALAR_SIGNAL_SIZE.at(signal, f"scalar signal '{signal['name']}' has {size} bits, not 1 to 16")
+
+
+@LDF_RULES.check(UNUSED_SIGNAL, UNUSED_FRAME)
+def everything_used(model: LdfModel) -> Iterator[Finding]:
+    carried = {item["signal_name"] for frame in model.frames for item in frame["signals"]}
+    for signal in model.signals:
+        if signal["name"] not in carried:
+            yield UNUSED_SIGNAL.at(signal, f"signal '{signal['name']}' is carried by no frame")
+    sent = {command["frame_name"] for table in model.schedule_tables for command in table["commands"]
+            if command["type"] == "Frame"}
+    sent.update(name for frame in (*model.event_triggered_frames, *model.sporadic_frames) for name in frame["frame_names"])
+    for frame in (*model.frames, *model.event_triggered_frames, *model.sporadic_frames):
+        if frame["name"] not in sent:
+            yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
+
+
+@LDF_RULES.check(GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
+def group_layout(model: LdfModel) -> Iterator[Finding]:
+    sizes = signal_sizes(model)
+    for group in model.signal_groups:
+        yield from placements(group["items"], sizes, "group_offset", group["group_size"],
+                              f"signal group '{group['name']}'", GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)

@@ -1,0 +1,119 @@
+"""Initial values and encodings fit the signals they belong to."""
+
+from collections.abc import Iterator
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
+from lin_tools.rules.ldf.model import LdfModel
+
+INIT_VALUE_SIZE = LDF_RULES.rule(
+    "LDF401", "init-value-size", "error",
+    "A scalar signal's initial value fits its size.",
+    "Signals { Mode: 2, 4, BCM, DoorFL; }",
+)
+ARRAY_INIT_VALUE = LDF_RULES.rule(
+    "LDF402", "array-init-value", "error",
+    "A byte array's initial value has one byte, 0 to 255, per 8 bits of the signal.",
+    "Signals { Serial: 16, {0, 0, 0}, DoorFL, BCM; }",
+)
+ENCODING_RANGE_ORDER = LDF_RULES.rule(
+    "LDF403", "encoding-range-order", "error",
+    "A physical range's minimum is not above its maximum.",
+    "Signal_encoding_types { Temp {\n  physical_value, 200, 10, 0.5, -40; } }",
+)
+ENCODING_VALUE_SIZE = LDF_RULES.rule(
+    "LDF404", "encoding-value-size", "error",
+    "An encoding's raw values and ranges fit every signal it represents.",
+    "Signal_encoding_types { Mode { logical_value, 4, \"on\"; } }\nSignal_representation { Mode: Mode2Bits; }",
+)
+REPEATED_REPRESENTATION = LDF_RULES.rule(
+    "LDF405", "repeated-representation", "error",
+    "A signal is named in at most one representation.",
+    "Signal_representation { Raw: Speed;\n  Kmh: Speed; }",
+)
+ENCODING_OVERLAP = LDF_RULES.rule(
+    "LDF406", "encoding-overlap", "warning",
+    "An encoding's logical values and physical ranges do not overlap, since decoders take the first match.",
+    "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 255, \"error\"; logical_value, 0, \"stop\"; } }",
+)
+
+# Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
+WIDEST_RAW_VALUE_BITS = 64
+
+
+def raw_max(size: int) -> int:
+    return (1 << min(max(size, 0), WIDEST_RAW_VALUE_BITS)) - 1
+
+
+@LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
+def init_values_fit(model: LdfModel) -> Iterator[Finding]:
+    for signal in (*model.signals, *model.diagnostic_signals):
+        init, size = signal["init_value"], signal["size"]
+        if init["is_array"]:
+            values = init["array_values"]
+            if 8 * len(values) != size or any(not 0 <= value <= 0xFF for value in values):
+                yield ARRAY_INIT_VALUE.at(
+                    init, f"byte array '{signal['name']}' ({size} bits) starts as {values}, "
+                    f"not {size // 8} bytes of 0 to 255")
+        elif not 0 <= init["scalar"] <= raw_max(size):
+            yield INIT_VALUE_SIZE.at(
+                init, f"signal '{signal['name']}' starts at {init['scalar']}, which does not fit in {size} bits")
+
+
+def value_interval(value: Record) -> tuple[float, float] | None:
+    """The raw values an encoding line claims, or None for a line that claims none (bcd, ascii)."""
+    kind = value["value_type"]
+    if kind == "logical":
+        return value["signal_value"], value["signal_value"]
+    if kind == "range":
+        return value["min_value"], value["max_value"]
+    return None
+
+
+@LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
+def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
+    for encoding in model.encodings:
+        claimed: list[tuple[float, float]] = []
+        for value in encoding["values"]:
+            interval = value_interval(value)
+            if interval is None:
+                continue
+            low, high = interval
+            if low > high:
+                yield ENCODING_RANGE_ORDER.at(
+                    value, f"encoding '{encoding['name']}' has a physical range from {low} down to {high}")
+                continue
+            if any(low <= other_high and other_low <= high for other_low, other_high in claimed):
+                yield ENCODING_OVERLAP.at(
+                    value, f"encoding '{encoding['name']}' gives raw values {describe(interval)} a second meaning")
+            claimed.append(interval)
+
+
+def describe(interval: tuple[float, float]) -> str:
+    low, high = interval
+    return f"{low:g}" if low == high else f"{low:g} to {high:g}"
+
+
+@LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
+def representations_fit(model: LdfModel) -> Iterator[Finding]:
+    represented: set[str] = set()
+    # An encoding's claimed span, computed once however many signals it represents.
+    spans: dict[str, tuple[float, float] | None] = {}
+    for line in model.representations:
+        name = line["encoding_name"]
+        if name not in spans:
+            encoding = model.encodings_by_name.get(name)
+            intervals = [value_interval(value) for value in encoding["values"]] if encoding else []
+            bounds = [interval for interval in intervals if interval is not None]
+            spans[name] = (min(low for low, _ in bounds), max(high for _, high in bounds)) if bounds else None
+        span = spans[name]
+        for signal_name in line["signal_names"]:
+            if signal_name in represented:
+                yield REPEATED_REPRESENTATION.at(line, f"signal '{signal_name}' is given a representation more than once")
+            represented.add(signal_name)
+            signal = model.signals_by_name.get(signal_name)
+            if span is None or signal is None or signal["init_value"]["is_array"]:
+                continue
+            if span[0] < 0 or span[1] > raw_max(signal["size"]):
+                yield ENCODING_VALUE_SIZE.at(
+                    line, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
+                    f"holds 0 to {raw_max(signal['size'])}")
