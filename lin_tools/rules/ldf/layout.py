@@ -1,9 +1,10 @@
 """Where signals sit in frames and groups, how large they are, and which items nothing uses."""
 
 from collections.abc import Iterator
+from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
-from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel
+from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
 
 SIGNAL_OVERLAP = LDF_RULES.rule(
     "LDF301", "frame-signal-overlap", "error",
@@ -66,65 +67,70 @@ MAX_ARRAY_BITS = 64
 MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
 
 
-def signal_sizes(model: LdfModel) -> dict[str, int]:
-    sizes = {record["name"]: record["size"] for record in model.diagnostic_signals}
-    sizes.update((name, record["size"]) for name, record in model.signals_by_name.items())
-    return sizes
-
-
-def placements(items: list[Record], sizes: dict[str, int], offset_key: str, size_bits: int, owner: str,
+def placements(items: list[Record], signals: dict[str, SignalFacts], offset_key: str, size_bits: int, owner: str,
                overlap: Rule, past_end: Rule) -> Iterator[Finding]:
     """Items (signals at their bit offsets) that overlap an earlier one or end past `size_bits`,
     reported as `overlap` and `past_end`; `owner` names the frame or group."""
     taken = 0  # one bit for every bit of the frame or group that an earlier item holds
     for item in items:
-        name = item["signal_name"]
-        size = sizes.get(name)
-        if size is None or size <= 0:
+        facts = signals.get(item["signal_name"])
+        if facts is None or facts[0] <= 0:
             continue
-        offset = item[offset_key]
+        size, offset = facts[0], item[offset_key]
         if offset < 0 or offset + size > size_bits:
-            yield past_end.at(
-                item, f"{owner} places signal '{name}' ({size} bits) at bit {offset}, past its {size_bits} bits")
+            yield past_end.at(item, f"{owner} places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
+                              f"past its {size_bits} bits")
             continue
         bits = ((1 << size) - 1) << offset
         if bits & taken:
-            yield overlap.at(item, f"{owner} places signal '{name}' at bit {offset}, over bits of another signal")
+            yield overlap.at(item, f"{owner} places signal '{item['signal_name']}' at bit {offset}, over bits of another signal")
         taken |= bits
 
 
 @LDF_RULES.check(SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, FRAME_SIZE, BYTE_ARRAY_ALIGNMENT, SIGNAL_PUBLISHER_MISMATCH)
 def frame_layout(model: LdfModel) -> Iterator[Finding]:
-    sizes = signal_sizes(model)
-    signals = model.signals_by_name
+    signals = model.signal_facts
+    # One pass over every carried signal; this is the largest loop of the rules.
     for frame in model.frames:
         name, frame_bytes, publisher = frame["name"], frame["frame_size"], frame["published_by"]
         if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
             yield FRAME_SIZE.at(frame, f"frame '{name}' holds {frame_bytes} bytes, not 1 to 8")
-        owner = f"frame '{name}'"
-        yield from placements(frame["signals"], sizes, "signal_offset", 8 * frame_bytes, owner,
-                              SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+        size_bits, taken = 8 * frame_bytes, 0
         for item in frame["signals"]:
-            signal = signals.get(item["signal_name"])
-            if signal is None:
+            facts = signals.get(item["signal_name"])
+            if facts is None:
                 continue
-            if signal["init_value"]["is_array"] and item["signal_offset"] % 8:
+            size, is_array, signal_publisher = facts
+            offset = item["signal_offset"]
+            if offset < 0 or offset + size > size_bits:
+                yield SIGNAL_PAST_FRAME_END.at(
+                    item, f"frame '{name}' places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
+                    f"past its {size_bits} bits")
+            elif size > 0:
+                bits = ((1 << size) - 1) << offset
+                if bits & taken:
+                    yield SIGNAL_OVERLAP.at(
+                        item, f"frame '{name}' places signal '{item['signal_name']}' at bit {offset}, "
+                        "over bits of another signal")
+                taken |= bits
+            if is_array and offset % 8:
                 yield BYTE_ARRAY_ALIGNMENT.at(
-                    item, f"frame '{name}' places byte array '{signal['name']}' at bit {item['signal_offset']}, "
+                    item, f"frame '{name}' places byte array '{item['signal_name']}' at bit {offset}, "
                     "not at a byte boundary")
-            if signal["published_by"] != publisher:
+            if signal_publisher != publisher:
                 yield SIGNAL_PUBLISHER_MISMATCH.at(
-                    item, f"frame '{name}' is published by '{publisher}' but carries signal '{signal['name']}', "
-                    f"published by '{signal['published_by']}'")
+                    item, f"frame '{name}' is published by '{publisher}' but carries signal '{item['signal_name']}', "
+                    f"published by '{signal_publisher}'")
+    diagnostic = model.diagnostic_signal_facts
     for frame in model.diagnostic_frames:
         for owner, key in (("frame 'MasterReq'", "master_signals"), ("frame 'SlaveResp'", "slave_signals")):
-            yield from placements(frame[key], sizes, "signal_offset", 8 * DIAGNOSTIC_SLOT_BYTES, owner,
+            yield from placements(frame[key], diagnostic, "signal_offset", 8 * DIAGNOSTIC_SLOT_BYTES, owner,
                                   SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
 
 
 @LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE)
 def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
-    for signal in (*model.signals, *model.diagnostic_signals):
+    for signal in chain(model.signals, model.diagnostic_signals):
         size = signal["size"]
         if signal["init_value"]["is_array"]:
             if not 8 <= size <= MAX_ARRAY_BITS or size % 8:
@@ -135,21 +141,25 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
 
 @LDF_RULES.check(UNUSED_SIGNAL, UNUSED_FRAME)
 def everything_used(model: LdfModel) -> Iterator[Finding]:
-    carried = {item["signal_name"] for frame in model.frames for item in frame["signals"]}
-    for signal in model.signals:
-        if signal["name"] not in carried:
-            yield UNUSED_SIGNAL.at(signal, f"signal '{signal['name']}' is carried by no frame")
+    unused = model.signal_facts.keys() - model.carried_signals
+    if unused:
+        for signal in model.signals:
+            if signal["name"] in unused:
+                yield UNUSED_SIGNAL.at(signal, f"signal '{signal['name']}' is carried by no frame")
     sent = {command["frame_name"] for table in model.schedule_tables for command in table["commands"]
             if command["type"] == "Frame"}
-    sent.update(name for frame in (*model.event_triggered_frames, *model.sporadic_frames) for name in frame["frame_names"])
-    for frame in (*model.frames, *model.event_triggered_frames, *model.sporadic_frames):
-        if frame["name"] not in sent:
-            yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
+    for grouped in (model.event_triggered_frames, model.sporadic_frames):
+        sent.update(name for frame in grouped for name in frame["frame_names"])
+    if model.frame_names <= sent:
+        return
+    for frames in (model.frames, model.event_triggered_frames, model.sporadic_frames):
+        for frame in frames:
+            if frame["name"] not in sent:
+                yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
 
 
 @LDF_RULES.check(GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
 def group_layout(model: LdfModel) -> Iterator[Finding]:
-    sizes = signal_sizes(model)
     for group in model.signal_groups:
-        yield from placements(group["items"], sizes, "group_offset", group["group_size"],
+        yield from placements(group["items"], model.signal_facts, "group_offset", group["group_size"],
                               f"signal group '{group['name']}'", GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)

@@ -76,8 +76,8 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
             if required:
                 yield MISSING_RESPONSE_ERROR.at(node, f"node '{name}' names no response_error signal")
             continue
-        signal = model.signals_by_name.get(response_error)
-        if signal is not None and signal["published_by"] != name:
+        signal = model.signal_facts.get(response_error)
+        if signal is not None and signal[2] != name:
             yield RESPONSE_ERROR_PUBLISHER.at(
                 node, f"node '{name}' reports response errors in signal '{response_error}', "
-                f"published by '{signal['published_by']}'")
+                f"published by '{signal[2]}'")

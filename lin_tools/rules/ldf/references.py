@@ -92,16 +92,20 @@ DIAGNOSTIC_FRAME_NAMES = frozenset({"MasterReq", "SlaveResp"})
 
 @LDF_RULES.check(UNDEFINED_FRAME_SIGNAL, UNDEFINED_DIAGNOSTIC_SIGNAL, UNDEFINED_FRAME_PUBLISHER)
 def frame_references(model: LdfModel) -> Iterator[Finding]:
-    signals, nodes = model.signals_by_name, model.node_names
+    signals, nodes = model.signal_facts, model.node_names
+    # Most files define every signal they carry: then only the publishers need a look.
+    all_defined = model.carried_signals <= signals.keys()
     for frame in model.frames:
         if frame["published_by"] not in nodes:
             yield UNDEFINED_FRAME_PUBLISHER.at(
                 frame, f"frame '{frame['name']}' is published by '{frame['published_by']}', which is not a node")
+        if all_defined:
+            continue
         for item in frame["signals"]:
             if item["signal_name"] not in signals:
                 yield UNDEFINED_FRAME_SIGNAL.at(
                     item, f"frame '{frame['name']}' carries signal '{item['signal_name']}', which is not defined")
-    diagnostic = model.diagnostic_signals_by_name
+    diagnostic = model.diagnostic_signal_facts
     for frame in model.diagnostic_frames:
         for name, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals")):
             for item in frame[key]:
@@ -150,7 +154,7 @@ def schedule_references(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(UNDEFINED_ATTRIBUTE_NODE, UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL,
                  UNDEFINED_CONFIGURABLE_FRAME)
 def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
-    signals = model.signals_by_name
+    signals = model.signal_facts
     for node in model.node_attributes:
         name = node["name"]
         if name not in model.slave_names:
@@ -176,7 +180,7 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
         if encoding not in model.encodings_by_name:
             yield UNDEFINED_ENCODING.at(line, f"representation names encoding '{encoding}', which is not defined")
         for signal in line["signal_names"]:
-            if signal not in model.signals_by_name:
+            if signal not in model.signal_facts:
                 yield UNDEFINED_REPRESENTED_SIGNAL.at(
                     line, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
 
@@ -185,7 +189,7 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
 def group_and_composition_references(model: LdfModel) -> Iterator[Finding]:
     for group in model.signal_groups:
         for item in group["items"]:
-            if item["signal_name"] not in model.signals_by_name:
+            if item["signal_name"] not in model.signal_facts:
                 yield UNDEFINED_GROUP_SIGNAL.at(
                     item, f"signal group '{group['name']}' holds signal '{item['signal_name']}', which is not defined")
     for configuration in model.configurations:

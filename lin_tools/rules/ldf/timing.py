@@ -59,12 +59,20 @@ def bus_loads(ldf: Record) -> list[TableLoad]:
     return loads
 
 
+def off_time_base(delay: float, time_base: float) -> bool:
+    if time_base <= 0:
+        return False
+    ticks = delay / time_base
+    return abs(ticks - round(ticks)) > RELATIVE_TOLERANCE * max(1.0, ticks)
+
+
 @LDF_RULES.check(SLOT_TOO_SHORT, SLOT_OFF_TIME_BASE)
 def slots_timed(model: LdfModel) -> Iterator[Finding]:
     nodes = model.nodes_record
     time_base, jitter = nodes["time_base"], nodes["jitter"]
-    # Slots of one frame kind need one computation, however many tables send them.
+    # Files repeat a few delays and frames over and over: judge each once.
     needed: dict[str, float | None] = {}
+    misaligned: dict[float, bool] = {}
     for table in model.schedule_tables:
         for command in table["commands"]:
             delay = command["frame_time"]
@@ -77,12 +85,12 @@ def slots_timed(model: LdfModel) -> Iterator[Finding]:
                 yield SLOT_TOO_SHORT.at(
                     command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
                     f"less than the {required:.2f} ms it may take")
-            if time_base > 0:
-                ticks = delay / time_base
-                if abs(ticks - round(ticks)) > RELATIVE_TOLERANCE * max(1.0, ticks):
-                    yield SLOT_OFF_TIME_BASE.at(
-                        command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
-                        f"not a multiple of the {time_base:g} ms time base")
+            if delay not in misaligned:
+                misaligned[delay] = off_time_base(delay, time_base)
+            if misaligned[delay]:
+                yield SLOT_OFF_TIME_BASE.at(
+                    command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
+                    f"not a multiple of the {time_base:g} ms time base")
 
 
 def slot_name(command: Record) -> str:

@@ -1,9 +1,11 @@
 """Initial values and encodings fit the signals they belong to."""
 
 from collections.abc import Iterator
+from itertools import chain
+from math import inf
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
-from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.ldf.model import Interval, LdfModel
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
     "LDF401", "init-value-size", "error",
@@ -39,14 +41,13 @@ ENCODING_OVERLAP = LDF_RULES.rule(
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
 WIDEST_RAW_VALUE_BITS = 64
 
-
 def raw_max(size: int) -> int:
     return (1 << min(max(size, 0), WIDEST_RAW_VALUE_BITS)) - 1
 
 
 @LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
 def init_values_fit(model: LdfModel) -> Iterator[Finding]:
-    for signal in (*model.signals, *model.diagnostic_signals):
+    for signal in chain(model.signals, model.diagnostic_signals):
         init, size = signal["init_value"], signal["size"]
         if init["is_array"]:
             values = init["array_values"]
@@ -59,61 +60,56 @@ def init_values_fit(model: LdfModel) -> Iterator[Finding]:
                 init, f"signal '{signal['name']}' starts at {init['scalar']}, which does not fit in {size} bits")
 
 
-def value_interval(value: Record) -> tuple[float, float] | None:
-    """The raw values an encoding line claims, or None for a line that claims none (bcd, ascii)."""
-    kind = value["value_type"]
-    if kind == "logical":
-        return value["signal_value"], value["signal_value"]
-    if kind == "range":
-        return value["min_value"], value["max_value"]
-    return None
+def describe(interval: Interval) -> str:
+    low, high = interval
+    return f"{low:g}" if low == high else f"{low:g} to {high:g}"
 
 
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
-    for encoding in model.encodings:
-        claimed: list[tuple[float, float]] = []
-        for value in encoding["values"]:
-            interval = value_interval(value)
-            if interval is None:
-                continue
-            low, high = interval
-            if low > high:
+    for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
+        ordered = []
+        for interval, value in claimed:
+            if interval[0] > interval[1]:
                 yield ENCODING_RANGE_ORDER.at(
-                    value, f"encoding '{encoding['name']}' has a physical range from {low} down to {high}")
-                continue
-            if any(low <= other_high and other_low <= high for other_low, other_high in claimed):
-                yield ENCODING_OVERLAP.at(
-                    value, f"encoding '{encoding['name']}' gives raw values {describe(interval)} a second meaning")
-            claimed.append(interval)
+                    value, f"encoding '{encoding['name']}' has a physical range from {interval[0]:g} down to {interval[1]:g}")
+            else:
+                ordered.append((interval, value))
+        if len(ordered) > 1 and overlapping(sorted(interval for interval, _ in ordered)):
+            # Only then find which lines repeat an earlier one, in file order.
+            earlier: list[Interval] = []
+            for (low, high), value in ordered:
+                if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
+                    yield ENCODING_OVERLAP.at(
+                        value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
+                earlier.append((low, high))
 
 
-def describe(interval: tuple[float, float]) -> str:
-    low, high = interval
-    return f"{low:g}" if low == high else f"{low:g} to {high:g}"
+def overlapping(intervals: list[Interval]) -> bool:
+    """Whether two of `intervals`, sorted by their lows, share a value."""
+    previous_high = -inf
+    for low, high in intervals:
+        if low <= previous_high:
+            return True
+        previous_high = max(previous_high, high)
+    return False
 
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
 def representations_fit(model: LdfModel) -> Iterator[Finding]:
     represented: set[str] = set()
-    # An encoding's claimed span, computed once however many signals it represents.
-    spans: dict[str, tuple[float, float] | None] = {}
+    signals, spans = model.signal_facts, model.encoding_spans
     for line in model.representations:
         name = line["encoding_name"]
-        if name not in spans:
-            encoding = model.encodings_by_name.get(name)
-            intervals = [value_interval(value) for value in encoding["values"]] if encoding else []
-            bounds = [interval for interval in intervals if interval is not None]
-            spans[name] = (min(low for low, _ in bounds), max(high for _, high in bounds)) if bounds else None
-        span = spans[name]
+        span = spans.get(name)
         for signal_name in line["signal_names"]:
             if signal_name in represented:
                 yield REPEATED_REPRESENTATION.at(line, f"signal '{signal_name}' is given a representation more than once")
             represented.add(signal_name)
-            signal = model.signals_by_name.get(signal_name)
-            if span is None or signal is None or signal["init_value"]["is_array"]:
+            facts = signals.get(signal_name)
+            if span is None or facts is None or facts[1]:
                 continue
-            if span[0] < 0 or span[1] > raw_max(signal["size"]):
+            if span[0] < 0 or span[1] > raw_max(facts[0]):
                 yield ENCODING_VALUE_SIZE.at(
                     line, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
-                    f"holds 0 to {raw_max(signal['size'])}")
+                    f"holds 0 to {raw_max(facts[0])}")
