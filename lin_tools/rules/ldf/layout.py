@@ -62,6 +62,9 @@ GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
     "Signal_groups { Door: 8 {\n  WindowPos, 4; } }",
 )
 
+# Overlaps are found with one bit per bit of the frame or group; bits past what any frame or
+# group may hold are not tracked, so that a wild size or offset cannot build a huge integer.
+TRACKED_BITS = 8 * 64
 MAX_SCALAR_BITS = 16
 MAX_ARRAY_BITS = 64
 MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
@@ -80,6 +83,8 @@ def placements(items: list[Record], signals: dict[str, SignalFacts], offset_key:
         if offset < 0 or offset + size > size_bits:
             yield past_end.at(item, f"{owner} places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
                               f"past its {size_bits} bits")
+            continue
+        if offset + size > TRACKED_BITS:
             continue
         bits = ((1 << size) - 1) << offset
         if bits & taken:
@@ -106,7 +111,7 @@ def frame_layout(model: LdfModel) -> Iterator[Finding]:
                 yield SIGNAL_PAST_FRAME_END.at(
                     item, f"frame '{name}' places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
                     f"past its {size_bits} bits")
-            elif size > 0:
+            elif 0 < size and offset + size <= TRACKED_BITS:
                 bits = ((1 << size) - 1) << offset
                 if bits & taken:
                     yield SIGNAL_OVERLAP.at(

@@ -80,10 +80,10 @@ UNDEFINED_GROUP_SIGNAL = LDF_RULES.rule(
     "Every signal of a signal group is defined in Signals.",
     "Signal_groups { Door: 16 {\n  Ghost, 0; } }",
 )
-UNDEFINED_COMPOSITE_NODE = LDF_RULES.rule(
-    "LDF116", "undefined-composite-node", "error",
-    "A composite node of the node composition is a node of the Nodes section.",
-    "composite { configuration Cfg {\n  Ghost { Left, Right }; } }",
+UNDEFINED_COMPOSITION_NODES = LDF_RULES.rule(
+    "LDF116", "undefined-composition-nodes", "error",
+    "A node composition item names a node of the Nodes section, as its composite node or a logical node.",
+    "composite { configuration Cfg {\n  Ghost { Phantom, Spectre } } }",
 )
 
 # Names a configurable frame may take besides the defined frames.
@@ -185,16 +185,20 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
                     line, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
 
 
-@LDF_RULES.check(UNDEFINED_GROUP_SIGNAL, UNDEFINED_COMPOSITE_NODE)
+@LDF_RULES.check(UNDEFINED_GROUP_SIGNAL, UNDEFINED_COMPOSITION_NODES)
 def group_and_composition_references(model: LdfModel) -> Iterator[Finding]:
     for group in model.signal_groups:
         for item in group["items"]:
             if item["signal_name"] not in model.signal_facts:
                 yield UNDEFINED_GROUP_SIGNAL.at(
                     item, f"signal group '{group['name']}' holds signal '{item['signal_name']}', which is not defined")
+    # Files place the cluster's own node on either side of an item (the composite node standing
+    # for logical nodes defined elsewhere, or a new composite of the cluster's logical nodes),
+    # so an item is only broken when it names none of the cluster's nodes.
     for configuration in model.configurations:
         for item in configuration["items"]:
-            if item["composite_node"] not in model.node_names:
-                yield UNDEFINED_COMPOSITE_NODE.at(
-                    item, f"configuration '{configuration['name']}' composes node '{item['composite_node']}', "
-                    "which is not a node")
+            named = [item["composite_node"], *item["logical_nodes"]]
+            if not any(name in model.node_names for name in named):
+                yield UNDEFINED_COMPOSITION_NODES.at(
+                    item, f"configuration '{configuration['name']}' composes '{item['composite_node']}' of nodes "
+                    f"{', '.join(repr(name) for name in item['logical_nodes'])}, none of which is a node")
