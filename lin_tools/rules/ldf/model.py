@@ -88,6 +88,10 @@ class LdfModel:
         return {item["signal_name"] for frame in self.frames for item in frame["signals"]}
 
     @cached_property
+    def node_attributes_by_name(self) -> dict[str, Record]:
+        return by_name(self.node_attributes)
+
+    @cached_property
     def schedule_tables_by_name(self) -> dict[str, Record]:
         return by_name(self.schedule_tables)
 
@@ -113,7 +117,10 @@ class LdfModel:
                 else:
                     continue
                 claimed.append((interval, value))
-                low, high = min(low, interval[0]), max(high, interval[1])
+                if interval[0] < low:
+                    low = interval[0]
+                if interval[1] > high:
+                    high = interval[1]
             claims.append((claimed, (low, high) if claimed else None))
         return claims
 

@@ -74,16 +74,27 @@ def node_names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
                  DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
 def names_unique(model: LdfModel) -> Iterator[Finding]:
-    signals: set[str] = set()
-    yield from repeated(model.signals, signals, DUPLICATE_SIGNAL, "signal")
-    yield from repeated(model.diagnostic_signals, signals, DUPLICATE_SIGNAL, "signal")
-    frames: set[str] = set()
-    for kind in (model.frames, model.sporadic_frames, model.event_triggered_frames):
-        yield from repeated(kind, frames, DUPLICATE_FRAME, "frame")
-    yield from repeated(model.schedule_tables, set(), DUPLICATE_SCHEDULE_TABLE, "schedule table")
-    yield from repeated(model.encodings, set(), DUPLICATE_ENCODING, "encoding")
-    yield from repeated(model.node_attributes, set(), DUPLICATE_NODE_ATTRIBUTES, "node attributes block")
-    yield from repeated(model.signal_groups, set(), DUPLICATE_SIGNAL_GROUP, "signal group")
+    # The indexes by name keep one record per name: only when one is shorter than its list is
+    # there a duplicate to look for.
+    signal_names = len(model.signal_facts) + len(model.diagnostic_signal_facts)
+    if signal_names != len(model.signals) + len(model.diagnostic_signals) or (
+            model.signal_facts.keys() & model.diagnostic_signal_facts.keys()):
+        signals: set[str] = set()
+        yield from repeated(model.signals, signals, DUPLICATE_SIGNAL, "signal")
+        yield from repeated(model.diagnostic_signals, signals, DUPLICATE_SIGNAL, "signal")
+    frame_count = len(model.frames) + len(model.sporadic_frames) + len(model.event_triggered_frames)
+    if len(model.frame_names) != frame_count:
+        frames: set[str] = set()
+        for records in (model.frames, model.sporadic_frames, model.event_triggered_frames):
+            yield from repeated(records, frames, DUPLICATE_FRAME, "frame")
+    for named, index, rule, kind in (
+        (model.schedule_tables, model.schedule_tables_by_name, DUPLICATE_SCHEDULE_TABLE, "schedule table"),
+        (model.encodings, model.encodings_by_name, DUPLICATE_ENCODING, "encoding"),
+        (model.node_attributes, model.node_attributes_by_name, DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
+        (model.signal_groups, None, DUPLICATE_SIGNAL_GROUP, "signal group"),
+    ):
+        if index is None or len(index) != len(named):
+            yield from repeated(named, set(), rule, kind)
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_ID)

@@ -55,9 +55,12 @@ def init_values_fit(model: LdfModel) -> Iterator[Finding]:
                 yield ARRAY_INIT_VALUE.at(
                     init, f"byte array '{signal['name']}' ({size} bits) starts as {values}, "
                     f"not {size // 8} bytes of 0 to 255")
-        elif not 0 <= init["scalar"] <= raw_max(size):
+            continue
+        scalar = init["scalar"]
+        # A value fits `size` bits when nothing is left of it shifted right by `size`.
+        if scalar < 0 or size < 0 or scalar >> size:
             yield INIT_VALUE_SIZE.at(
-                init, f"signal '{signal['name']}' starts at {init['scalar']}, which does not fit in {size} bits")
+                init, f"signal '{signal['name']}' starts at {scalar}, which does not fit in {size} bits")
 
 
 def describe(interval: Interval) -> str:
@@ -68,6 +71,8 @@ def describe(interval: Interval) -> str:
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
     for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
+        if len(claimed) < 2 and not (claimed and claimed[0][0][0] > claimed[0][0][1]):
+            continue  # most encodings: one well-ordered line or none
         ordered = []
         for interval, value in claimed:
             if interval[0] > interval[1]:
