@@ -1,6 +1,7 @@
 """The LDF consistency rules: each fires at the offending item of a small faulty cluster and stays
 quiet on the clean one, revisions and accepted variants included."""
 
+import gc
 import re
 
 import pytest
@@ -377,3 +378,14 @@ def test_catalogue_entry(rule):
 def test_rule_names_are_unique():
     names = [rule.name for rule in LDF_RULES.rules.values()]
     assert len(names) == len(set(names))
+
+
+@pytest.mark.parametrize("enabled", [True, False])
+def test_collector_state_is_kept(enabled):
+    record = lin_tools.to_plain(quillane.LdfParser("", CLEAN, lenient=True).parse(), positions=True)
+    (gc.enable if enabled else gc.disable)()
+    try:
+        check_ldf(record)
+        assert gc.isenabled() is enabled
+    finally:
+        gc.enable()

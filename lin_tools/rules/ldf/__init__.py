@@ -3,6 +3,7 @@
 
 from lin_tools.rules.catalogue import ALL, LDF_RULES, Finding, Record, Selection
 from lin_tools.rules.ldf import identifiers, layout, node_attributes, references, uniqueness, values  # noqa: F401
+from lin_tools.rules.ldf.collector import collector_paused
 from lin_tools.rules.ldf.model import LdfModel
 from lin_tools.rules.ldf.resolved import resolved
 from lin_tools.rules.ldf.timing import TableLoad, bus_loads
@@ -10,7 +11,8 @@ from lin_tools.rules.ldf.timing import TableLoad, bus_loads
 
 def check_ldf(ldf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected LDF rules on `ldf` (an LdfFile as plain data with positions)."""
-    return LDF_RULES.run(LdfModel(ldf), resolved(selection, LDF_RULES.rules))
+    with collector_paused():
+        return LDF_RULES.run(LdfModel(ldf), resolved(selection, LDF_RULES.rules))
 
 
 __all__ = ["TableLoad", "bus_loads", "check_ldf"]
