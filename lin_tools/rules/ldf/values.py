@@ -41,8 +41,12 @@ ENCODING_OVERLAP = LDF_RULES.rule(
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
 WIDEST_RAW_VALUE_BITS = 64
 
+# The largest raw value of each size, looked up rather than computed for every represented signal.
+RAW_MAX = [(1 << size) - 1 for size in range(WIDEST_RAW_VALUE_BITS + 1)]
+
+
 def raw_max(size: int) -> int:
-    return (1 << min(max(size, 0), WIDEST_RAW_VALUE_BITS)) - 1
+    return RAW_MAX[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
 
 
 @LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
@@ -71,33 +75,32 @@ def describe(interval: Interval) -> str:
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
     for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
-        if len(claimed) < 2 and not (claimed and claimed[0][0][0] > claimed[0][0][1]):
-            continue  # most encodings: one well-ordered line or none
-        ordered = []
-        for interval, value in claimed:
-            if interval[0] > interval[1]:
+        if tidy(claimed):
+            continue
+        earlier: list[Interval] = []
+        for (low, high), value in claimed:
+            if low > high:
                 yield ENCODING_RANGE_ORDER.at(
-                    value, f"encoding '{encoding['name']}' has a physical range from {interval[0]:g} down to {interval[1]:g}")
-            else:
-                ordered.append((interval, value))
-        if len(ordered) > 1 and overlapping(sorted(interval for interval, _ in ordered)):
-            # Only then find which lines repeat an earlier one, in file order.
-            earlier: list[Interval] = []
-            for (low, high), value in ordered:
-                if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
-                    yield ENCODING_OVERLAP.at(
-                        value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
-                earlier.append((low, high))
+                    value, f"encoding '{encoding['name']}' has a physical range from {low:g} down to {high:g}")
+                continue
+            if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
+                yield ENCODING_OVERLAP.at(
+                    value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
+            earlier.append((low, high))
 
 
-def overlapping(intervals: list[Interval]) -> bool:
-    """Whether two of `intervals`, sorted by their lows, share a value."""
+def tidy(claimed: list[tuple[Interval, Record]]) -> bool:
+    """Whether no range of `claimed` runs backwards and no two claimed values overlap: then only
+    one look at each line is needed, which matters for the tens of thousands of small encodings."""
+    if len(claimed) < 2:
+        return not claimed or claimed[0][0][0] <= claimed[0][0][1]
     previous_high = -inf
-    for low, high in intervals:
-        if low <= previous_high:
-            return True
-        previous_high = max(previous_high, high)
-    return False
+    # Sorted by their lows, intervals that do not overlap each end before the next begins.
+    for low, high in sorted([interval for interval, _ in claimed]):
+        if low > high or low <= previous_high:
+            return False
+        previous_high = high
+    return True
 
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
@@ -114,7 +117,8 @@ def representations_fit(model: LdfModel) -> Iterator[Finding]:
             facts = signals.get(signal_name)
             if span is None or facts is None or facts[1]:
                 continue
-            if span[0] < 0 or span[1] > raw_max(facts[0]):
+            size = facts[0]
+            if span[0] < 0 or span[1] > (RAW_MAX[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_max(size)):
                 yield ENCODING_VALUE_SIZE.at(
                     line, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
-                    f"holds 0 to {raw_max(facts[0])}")
+                    f"holds 0 to {raw_max(size)}")
