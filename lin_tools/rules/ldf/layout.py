@@ -48,7 +48,7 @@ UNUSED_SIGNAL = LDF_RULES.rule(
 )
 UNUSED_FRAME = LDF_RULES.rule(
     "LDF309", "unused-frame", "warning",
-    "Every frame is sent by a schedule table or stands in an event-triggered or sporadic frame that is.",
+    "Every frame is sent by a schedule table or stands in an event-triggered or sporadic frame.",
     "Frames { Spare: 0x11, BCM, 1 { } }",
 )
 GROUP_SIGNAL_OVERLAP = LDF_RULES.rule(
@@ -71,61 +71,49 @@ MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
 
 
 def placements(items: list[Record], signals: dict[str, SignalFacts], offset_key: str, size_bits: int, owner: str,
-               overlap: Rule, past_end: Rule) -> Iterator[Finding]:
+               overlap: Rule, past_end: Rule, publisher: str | None = None) -> Iterator[Finding]:
     """Items (signals at their bit offsets) that overlap an earlier one or end past `size_bits`,
-    reported as `overlap` and `past_end`; `owner` names the frame or group."""
+    reported as `overlap` and `past_end`; `owner` names the frame or group. Given the frame's
+    `publisher`, also byte arrays off a byte boundary and signals someone else publishes.
+
+    This is the largest loop of the rules (every signal of every frame), hence one pass that
+    looks each signal up once."""
     taken = 0  # one bit for every bit of the frame or group that an earlier item holds
     for item in items:
         facts = signals.get(item["signal_name"])
-        if facts is None or facts[0] <= 0:
+        if facts is None:
             continue
-        size, offset = facts[0], item[offset_key]
+        size, is_array, signal_publisher = facts
+        offset = item[offset_key]
         if offset < 0 or offset + size > size_bits:
             yield past_end.at(item, f"{owner} places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
                               f"past its {size_bits} bits")
+        elif 0 < size and offset + size <= TRACKED_BITS:
+            bits = ((1 << size) - 1) << offset
+            if bits & taken:
+                yield overlap.at(
+                    item, f"{owner} places signal '{item['signal_name']}' at bit {offset}, over bits of another signal")
+            taken |= bits
+        if publisher is None:
             continue
-        if offset + size > TRACKED_BITS:
-            continue
-        bits = ((1 << size) - 1) << offset
-        if bits & taken:
-            yield overlap.at(item, f"{owner} places signal '{item['signal_name']}' at bit {offset}, over bits of another signal")
-        taken |= bits
+        if is_array and offset % 8:
+            yield BYTE_ARRAY_ALIGNMENT.at(
+                item, f"{owner} places byte array '{item['signal_name']}' at bit {offset}, not at a byte boundary")
+        if signal_publisher != publisher:
+            yield SIGNAL_PUBLISHER_MISMATCH.at(
+                item, f"{owner} is published by '{publisher}' but carries signal '{item['signal_name']}', "
+                f"published by '{signal_publisher}'")
 
 
 @LDF_RULES.check(SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, FRAME_SIZE, BYTE_ARRAY_ALIGNMENT, SIGNAL_PUBLISHER_MISMATCH)
 def frame_layout(model: LdfModel) -> Iterator[Finding]:
     signals = model.signal_facts
-    # One pass over every carried signal; this is the largest loop of the rules.
     for frame in model.frames:
-        name, frame_bytes, publisher = frame["name"], frame["frame_size"], frame["published_by"]
+        name, frame_bytes = frame["name"], frame["frame_size"]
         if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
             yield FRAME_SIZE.at(frame, f"frame '{name}' holds {frame_bytes} bytes, not 1 to 8")
-        size_bits, taken = 8 * frame_bytes, 0
-        for item in frame["signals"]:
-            facts = signals.get(item["signal_name"])
-            if facts is None:
-                continue
-            size, is_array, signal_publisher = facts
-            offset = item["signal_offset"]
-            if offset < 0 or offset + size > size_bits:
-                yield SIGNAL_PAST_FRAME_END.at(
-                    item, f"frame '{name}' places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
-                    f"past its {size_bits} bits")
-            elif 0 < size and offset + size <= TRACKED_BITS:
-                bits = ((1 << size) - 1) << offset
-                if bits & taken:
-                    yield SIGNAL_OVERLAP.at(
-                        item, f"frame '{name}' places signal '{item['signal_name']}' at bit {offset}, "
-                        "over bits of another signal")
-                taken |= bits
-            if is_array and offset % 8:
-                yield BYTE_ARRAY_ALIGNMENT.at(
-                    item, f"frame '{name}' places byte array '{item['signal_name']}' at bit {offset}, "
-                    "not at a byte boundary")
-            if signal_publisher != publisher:
-                yield SIGNAL_PUBLISHER_MISMATCH.at(
-                    item, f"frame '{name}' is published by '{publisher}' but carries signal '{item['signal_name']}', "
-                    f"published by '{signal_publisher}'")
+        yield from placements(frame["signals"], signals, "signal_offset", 8 * frame_bytes, f"frame '{name}'",
+                              SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, frame["published_by"])
     diagnostic = model.diagnostic_signal_facts
     for frame in model.diagnostic_frames:
         for owner, key in (("frame 'MasterReq'", "master_signals"), ("frame 'SlaveResp'", "slave_signals")):

@@ -134,7 +134,8 @@ class LdfModel:
         event-triggered or sporadic frame's associated frames; None for a frame not defined."""
         frame = self.frames_by_name.get(name)
         if frame is not None:
-            return int(frame["frame_size"])
+            size: int = frame["frame_size"]
+            return size
         grouped = self.event_triggered_by_name.get(name) or self.sporadic_by_name.get(name)
         if grouped is None:
             return None
