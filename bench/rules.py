@@ -37,38 +37,41 @@ FAULTS: list[tuple[str, str]] = [
     after(r"Slaves: ", "WinLift_FL0, "),
     after(r"composite \{\n", "    configuration Bench_Ghost {\n        Ghost_Composite { Ghost_A, Ghost_B }\n    }\n"),
     after(r"Signals \{\n",
-        "    Bench_Wide: 17, 0, Ghost_Node, Ghost_Sub;\n"
-        "    Bench_Array: 12, {0x00, 0x1FF}, BCM_Gateway, Ghost_Sub;\n"
-        "    Bench_Init: 2, 7, BCM_Gateway, WinLift_FL0;\n"
-        "    Bench_Spare: 8, 0, BCM_Gateway, WinLift_FL0;\n"
-        "    WLFL0_PosTarget: 8, 0, BCM_Gateway, WinLift_FL0;\n"),
+          "    Bench_Wide: 17, 0, Ghost_Node, Ghost_Sub;\n"
+          "    Bench_Array: 12, {0x00, 0x1FF}, BCM_Gateway, Ghost_Sub;\n"
+          "    Bench_Init: 2, 7, BCM_Gateway, WinLift_FL0;\n"
+          "    Bench_Spare: 8, 0, BCM_Gateway, WinLift_FL0;\n"
+          "    WLFL0_PosTarget: 8, 0, BCM_Gateway, WinLift_FL0;\n"),
     after(r"Frames \{\n",
-        "    Bench_Frame: 0x3C, Ghost_Node, 9 {\n"
-        "        Ghost_Signal, 0;\n        Bench_Init, 0;\n        Bench_Init, 1;\n"
-        "        Bench_Array, 4;\n        Bench_Wide, 70;\n    }\n"
-        "    Bench_Unused: 0x3B, BCM_Gateway, 1 {\n    }\n"),
+          "    Bench_Frame: 0x3C, Ghost_Node, 9 {\n"
+          "        Ghost_Signal, 0;\n        Bench_Init, 0;\n        Bench_Init, 1;\n"
+          "        Bench_Array, 4;\n        Bench_Wide, 70;\n    }\n"
+          "    Bench_Unused: 0x3B, BCM_Gateway, 1 {\n    }\n"),
     after(r"Sporadic_frames \{\n",
-        "    Bench_Sporadic: Ghost_Frame, WLFL0_Status1, WLFL0_Event;\n    WLFL0_Status1: WLFL0_Cmd0;\n"),
+          "    Bench_Sporadic: Ghost_Frame, WLFL0_Status1, WLFL0_Event;\n    WLFL0_Status1: WLFL0_Cmd0;\n"),
     after(r"Event_triggered_frames \{\n", "    Bench_Event: Ghost_Table, 0x3F, WLFL0_Cmd0, WLFL0_Status1;\n"),
     after(r"MasterReq: 0x3C \{\n", "        SlaveRespB0, 60;\n        Ghost_Diag, 0;\n"),
     after(r"Node_attributes \{\n",
-        "    Ghost_Node {\n        LIN_protocol = \"2.1\";\n        configured_NAD = 0x7E;\n        initial_NAD = 0x00;\n"
-        "        product_id = 0x7FFF, 0x10000, 256;\n        response_error = Ghost_Signal;\n"
-        "        fault_state_signals = Ghost_Signal;\n        configurable_frames {\n            Ghost_Frame;\n        }\n    }\n"
-        "    WinLift_FL0 {\n        LIN_protocol = \"2.1\";\n        configured_NAD = 0x01;\n"
-        "        response_error = WLFL0_PosTarget;\n    }\n"
-        "    DoorLock_FL0 {\n        LIN_protocol = \"2.1\";\n        configured_NAD = 0x02;\n"
-        "        product_id = 0x0001, 0x0001;\n    }\n"),
+          "    Ghost_Node {\n        LIN_protocol = \"2.1\";\n"
+          "        configured_NAD = 0x7E;\n        initial_NAD = 0x00;\n"
+          "        product_id = 0x7FFF, 0x10000, 256;\n        response_error = Ghost_Signal;\n"
+          "        fault_state_signals = Ghost_Signal;\n"
+          "        configurable_frames {\n            Ghost_Frame;\n        }\n    }\n"
+          "    WinLift_FL0 {\n        LIN_protocol = \"2.1\";\n        configured_NAD = 0x01;\n"
+          "        response_error = WLFL0_PosTarget;\n    }\n"
+          "    DoorLock_FL0 {\n        LIN_protocol = \"2.1\";\n        configured_NAD = 0x02;\n"
+          "        product_id = 0x0001, 0x0001;\n    }\n"),
     after(r"Schedule_tables \{\n",
-        "    Bench_Table {\n        Ghost_Frame delay 10 ms;\n        AssignNAD { Ghost_Node } delay 10 ms;\n"
-        "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    }\n    WLFL0_Normal {\n    }\n"),
+          "    Bench_Table {\n        Ghost_Frame delay 10 ms;\n        AssignNAD { Ghost_Node } delay 10 ms;\n"
+          "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    }\n    WLFL0_Normal {\n    }\n"),
     after(r"Signal_groups \{\n",
-        "    Bench_Group: 8 {\n        Ghost_Signal, 0;\n        WLFL0_PosTarget, 0;\n        WLFL0_Stall, 0;\n"
-        "        WLFL0_Pos, 7;\n    }\n    DLFL0_Group: 8 {\n    }\n"),
+          "    Bench_Group: 8 {\n        Ghost_Signal, 0;\n        WLFL0_PosTarget, 0;\n        WLFL0_Stall, 0;\n"
+          "        WLFL0_Pos, 7;\n    }\n    DLFL0_Group: 8 {\n    }\n"),
     after(r"Signal_encoding_types \{\n",
-        "    Bench_Encoding {\n        physical_value, 10, 0, 1, 0;\n        physical_value, 0, 300, 1, 0;\n"
-        "        logical_value, 5, \"five\";\n    }\n    WLFL0_Temp_Enc {\n        bcd_value;\n    }\n"),
-    after(r"Signal_representation \{\n", "    Ghost_Encoding: Ghost_Signal;\n    Bench_Encoding: WLFL0_Stall, WLFL0_Stall;\n"),
+          "    Bench_Encoding {\n        physical_value, 10, 0, 1, 0;\n        physical_value, 0, 300, 1, 0;\n"
+          "        logical_value, 5, \"five\";\n    }\n    WLFL0_Temp_Enc {\n        bcd_value;\n    }\n"),
+    after(r"Signal_representation \{\n",
+          "    Ghost_Encoding: Ghost_Signal;\n    Bench_Encoding: WLFL0_Stall, WLFL0_Stall;\n"),
     (r"MasterReq: 0x3C", "MasterReq: 0x3E"),
 ]
 

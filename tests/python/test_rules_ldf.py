@@ -206,17 +206,19 @@ FAULTS = [
     ("LDF116", "DoorFL { DoorLeft, DoorRight }", "Ghost { DoorLeft, DoorRight }", "Ghost {"),
     ("LDF201", "Slaves: DoorFL, Light;", "Slaves: DoorFL, Light, DoorFL;", "Nodes {"),
     ("LDF201", "Slaves: DoorFL, Light;", "Slaves: DoorFL, Light, BCM;", "Nodes {"),
-    ("LDF202", "  LightError: 1, 0, Light, BCM;\n", "  LightError: 1, 0, Light, BCM;\n  WindowPos: 4, 0, DoorFL, BCM;\n",
-     "WindowPos: 4"),
+    ("LDF202", "  LightError: 1, 0, Light, BCM;\n",
+     "  LightError: 1, 0, Light, BCM;\n  WindowPos: 4, 0, DoorFL, BCM;\n", "WindowPos: 4"),
     ("LDF202", "  SlaveRespB0: 8, 0;\n", "  SlaveRespB0: 8, 0;\n  WindowCmd: 8, 0;\n", "WindowCmd: 8"),
-    ("LDF203", "BcmSporadic: BcmCommand;", "BcmSporadic: BcmCommand;\n  DoorIdent: BcmCommand;", "DoorIdent: BcmCommand"),
+    ("LDF203", "BcmSporadic: BcmCommand;", "BcmSporadic: BcmCommand;\n  DoorIdent: BcmCommand;",
+     "DoorIdent: BcmCommand"),
     ("LDF204", "  Diagnostics {", "  Normal {", "Normal {\n    MasterReq"),
     ("LDF205", "SerialEncoding {", "LightEncoding {", "LightEncoding {\n    bcd_value"),
     ("LDF206", "LightHealth: 0x31,", "LightHealth: 0x30,", "LightHealth: 0x30"),
     ("LDF206", "SlaveEvents: Collision, 0x3A,", "SlaveEvents: Collision, 0x10,", "SlaveEvents: Collision"),
     ("LDF207", "    LightLevel, 8;\n", "    LightLevel, 8;\n    LightLevel, 0;\n", "LightLevel, 0;"),
     ("LDF208", "  Light {\n    LIN_protocol = \"2.1\";\n    configured_NAD = 0x20;",
-     "  DoorFL {\n    LIN_protocol = \"2.1\";\n    configured_NAD = 0x20;", "DoorFL {\n    LIN_protocol = \"2.1\";\n    configured_NAD = 0x20"),
+     "  DoorFL {\n    LIN_protocol = \"2.1\";\n    configured_NAD = 0x20;",
+     "DoorFL {\n    LIN_protocol = \"2.1\";\n    configured_NAD = 0x20"),
     ("LDF209", "Signal_groups {\n", "Signal_groups {\n  DoorGroup: 8 {\n  }\n", "DoorGroup: 16"),
     ("LDF301", "    DoorError, 16;", "    DoorError, 15;", "DoorError, 15;"),
     ("LDF301", "    AmbientLight, 8;", "    AmbientLight, 1;", "AmbientLight, 1;"),
@@ -286,17 +288,19 @@ def test_every_rule_has_a_faulty_fixture():
     assert {row[0] for row in FAULTS} == set(LDF_RULES.rules)
 
 
+# The statements of the Light node's attributes from its version on.
+LIGHT_ATTRIBUTES = (
+    "\"2.1\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n    response_error = LightError;\n"
+)
+
 # (rule, replacements in the clean cluster that are still right for that rule)
 ACCEPTED = [
     # A composite made of the cluster's own nodes, or the cluster's node standing for others.
     ("LDF116", [("DoorFL { DoorLeft, DoorRight }", "DoorTwin { DoorFL, Light }")]),
     # LIN 2.0 and J2602 nodes need neither a product_id nor a response_error signal.
-    ("LDF606", [("\"2.1\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n",
-                 "\"2.0\";\n    configured_NAD = 0x20;\n")]),
-    ("LDF607", [("\"2.1\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n    response_error = LightError;\n",
-                 "\"2.0\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n")]),
-    ("LDF607", [("\"2.1\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n    response_error = LightError;\n",
-                 "\"J2602_1_1.0\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n")]),
+    ("LDF606", [(LIGHT_ATTRIBUTES, "\"2.0\";\n    configured_NAD = 0x20;\n    response_error = LightError;\n")]),
+    ("LDF607", [(LIGHT_ATTRIBUTES, "\"2.0\";\n    configured_NAD = 0x20;\n    product_id = 0x1E, 0x0202;\n")]),
+    ("LDF607", [(LIGHT_ATTRIBUTES, "\"J2602_1_1.0\";\n    configured_NAD = 0x20;\n")]),
     # Event-triggered frames named no collision table before LIN 2.1.
     ("LDF506", [("LIN_protocol_version = \"2.1\";", "LIN_protocol_version = \"2.0\";"),
                 ("SlaveEvents: Collision, 0x3A,", "SlaveEvents: 0x3A,")]),
@@ -337,8 +341,8 @@ def test_rule_accepts_what_is_right(rule_id, replacements):
     ("LightHealth: 0x31, Light, 1 {", "LightHealth: 0x31, Light, -1 {", "LDF303"),
     ("LightHealth: 0x31,", "LightHealth: -1,", "LDF501"),
     ("  DoorGroup: 16 {\n    WindowPos, 0;", "  DoorGroup: 2147483647 {\n    WindowPos, 2147483000;", None),
-    ("LightHealth: 0x31, Light, 1 {\n    LightError, 0;", "LightHealth: 0x31, Light, 268435455 {\n    LightError, 2147483000;",
-     "LDF303"),
+    ("LightHealth: 0x31, Light, 1 {\n    LightError, 0;",
+     "LightHealth: 0x31, Light, 268435455 {\n    LightError, 2147483000;", "LDF303"),
     ("LIN_speed = 19.2 kbps;", "LIN_speed = 0 kbps;", None),
     ("Master: BCM, 5 ms, 0.1 ms;", "Master: BCM, 0 ms, 0 ms;", None),
 ])

@@ -48,18 +48,20 @@ EVENT_FRAME_PUBLISHER = LDF_RULES.rule(
 )
 
 LAST_SIGNAL_CARRYING_ID = 0x3B
-MASTER_REQUEST_ID, SLAVE_RESPONSE_ID = 0x3C, 0x3D
+DIAGNOSTIC_IDS = (("MasterReq", "master_id", 0x3C), ("SlaveResp", "slave_id", 0x3D))
 
 
 @LDF_RULES.check(FRAME_ID_RANGE, DIAGNOSTIC_FRAME_ID)
 def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
     for frame in (*model.frames, *model.event_triggered_frames):
         if not 0 <= frame["frame_id"] <= LAST_SIGNAL_CARRYING_ID:
-            yield FRAME_ID_RANGE.at(frame, f"frame '{frame['name']}' has identifier {frame['frame_id']:#04x}, not 0x00 to 0x3B")
+            yield FRAME_ID_RANGE.at(
+                frame, f"frame '{frame['name']}' has identifier {frame['frame_id']:#04x}, not 0x00 to 0x3B")
     for frame in model.diagnostic_frames:
-        for name, key, expected in (("MasterReq", "master_id", MASTER_REQUEST_ID), ("SlaveResp", "slave_id", SLAVE_RESPONSE_ID)):
+        for name, key, expected in DIAGNOSTIC_IDS:
             if frame[key] != expected:
-                yield DIAGNOSTIC_FRAME_ID.at(frame, f"frame '{name}' has identifier {frame[key]:#04x}, not {expected:#04x}")
+                yield DIAGNOSTIC_FRAME_ID.at(
+                    frame, f"frame '{name}' has identifier {frame[key]:#04x}, not {expected:#04x}")
 
 
 @LDF_RULES.check(ASSOCIATED_FRAME_KIND, SPORADIC_FRAME_PUBLISHER, EVENT_FRAME_PUBLISHER)
@@ -71,13 +73,14 @@ def associated_frames(model: LdfModel) -> Iterator[Finding]:
                 if associated is None:
                     if name in model.frame_names:
                         yield ASSOCIATED_FRAME_KIND.at(
-                            frame, f"{kind} frame '{frame['name']}' stands for '{name}', which is not an unconditional frame")
+                            frame, f"{kind} frame '{frame['name']}' stands for '{name}', "
+                            "which is not an unconditional frame")
                     continue
                 publisher = associated["published_by"]
                 if kind == "sporadic" and publisher != model.master:
                     yield SPORADIC_FRAME_PUBLISHER.at(
-                        frame, f"sporadic frame '{frame['name']}' stands for frame '{name}', published by '{publisher}', "
-                        "not the master")
+                        frame, f"sporadic frame '{frame['name']}' stands for frame '{name}', "
+                        f"published by '{publisher}', not the master")
                 if kind == "event-triggered" and publisher not in model.slave_names:
                     yield EVENT_FRAME_PUBLISHER.at(
                         frame, f"event-triggered frame '{frame['name']}' stands for frame '{name}', "
@@ -91,7 +94,8 @@ def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
         associated = [model.frames_by_name[item] for item in frame["frame_names"] if item in model.frames_by_name]
         if len({item["frame_size"] for item in associated}) > 1:
             sizes = ", ".join(f"'{item['name']}' {item['frame_size']}" for item in associated)
-            yield EVENT_FRAME_LENGTHS.at(frame, f"event-triggered frame '{name}' stands for frames of unequal lengths ({sizes} bytes)")
+            yield EVENT_FRAME_LENGTHS.at(
+                frame, f"event-triggered frame '{name}' stands for frames of unequal lengths ({sizes} bytes)")
         for item in associated:
             if any(signal["signal_offset"] < 8 for signal in item["signals"]):
                 yield EVENT_FRAME_FIRST_BYTE.at(
@@ -102,4 +106,5 @@ def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
             yield COLLISION_TABLE.at(frame, f"event-triggered frame '{name}' resolves collisions with schedule table "
                                      f"'{table}', which is not defined")
         elif not table and model.version >= LIN_2_1:
-            yield COLLISION_TABLE.at(frame, f"event-triggered frame '{name}' names no collision-resolving schedule table")
+            yield COLLISION_TABLE.at(
+                frame, f"event-triggered frame '{name}' names no collision-resolving schedule table")

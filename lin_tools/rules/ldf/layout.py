@@ -127,7 +127,8 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
         size = signal["size"]
         if signal["init_value"]["is_array"]:
             if not 8 <= size <= MAX_ARRAY_BITS or size % 8:
-                yield BYTE_ARRAY_SIZE.at(signal, f"byte array '{signal['name']}' has {size} bits, not 8 to 64 in whole bytes")
+                yield BYTE_ARRAY_SIZE.at(
+                    signal, f"byte array '{signal['name']}' has {size} bits, not 8 to 64 in whole bytes")
         elif not 1 <= size <= MAX_SCALAR_BITS:
             yield SCALAR_SIGNAL_SIZE.at(signal, f"scalar signal '{signal['name']}' has {size} bits, not 1 to 16")
 

@@ -127,7 +127,8 @@ class LdfModel:
     @cached_property
     def encoding_spans(self) -> dict[str, Interval | None]:
         """The span of raw values of each encoding by name, the first of two with one name."""
-        return {encoding["name"]: span for encoding, (_, span) in zip(reversed(self.encodings), reversed(self.encoding_claims))}
+        pairs = zip(reversed(self.encodings), reversed(self.encoding_claims))
+        return {encoding["name"]: span for encoding, (_, span) in pairs}
 
     def frame_bytes(self, name: str) -> int | None:
         """The data bytes a frame slot may carry: an unconditional frame's size, the largest of an
@@ -139,7 +140,8 @@ class LdfModel:
         grouped = self.event_triggered_by_name.get(name) or self.sporadic_by_name.get(name)
         if grouped is None:
             return None
-        sizes = [self.frames_by_name[item]["frame_size"] for item in grouped["frame_names"] if item in self.frames_by_name]
+        frames = self.frames_by_name
+        sizes = [frames[item]["frame_size"] for item in grouped["frame_names"] if item in frames]
         return max(sizes, default=None)
 
     def slot_bytes(self, command: Record) -> int | None:

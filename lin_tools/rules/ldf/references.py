@@ -111,7 +111,8 @@ def frame_references(model: LdfModel) -> Iterator[Finding]:
             for item in frame[key]:
                 if item["signal_name"] not in diagnostic:
                     yield UNDEFINED_DIAGNOSTIC_SIGNAL.at(
-                        item, f"frame '{name}' carries signal '{item['signal_name']}', which is not a diagnostic signal")
+                        item, f"frame '{name}' carries signal '{item['signal_name']}', "
+                        "which is not a diagnostic signal")
 
 
 @LDF_RULES.check(UNDEFINED_SIGNAL_PUBLISHER, UNDEFINED_SIGNAL_SUBSCRIBER)

@@ -35,7 +35,7 @@ REPEATED_REPRESENTATION = LDF_RULES.rule(
 ENCODING_OVERLAP = LDF_RULES.rule(
     "LDF406", "encoding-overlap", "warning",
     "An encoding's logical values and physical ranges do not overlap, since decoders take the first match.",
-    "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 255, \"error\"; logical_value, 0, \"stop\"; } }",
+    "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
 
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
@@ -112,7 +112,8 @@ def representations_fit(model: LdfModel) -> Iterator[Finding]:
         span = spans.get(name)
         for signal_name in line["signal_names"]:
             if signal_name in represented:
-                yield REPEATED_REPRESENTATION.at(line, f"signal '{signal_name}' is given a representation more than once")
+                yield REPEATED_REPRESENTATION.at(
+                    line, f"signal '{signal_name}' is given a representation more than once")
             represented.add(signal_name)
             facts = signals.get(signal_name)
             if span is None or facts is None or facts[1]:
