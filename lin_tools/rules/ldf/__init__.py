@@ -1,24 +1,18 @@
-"""The rules inside one LDF."""
-
-from dataclasses import dataclass
+"""The rules inside one LDF: references (LDF1xx), uniqueness (LDF2xx), layout (LDF3xx), values
+(LDF4xx), identifiers (LDF5xx), node attributes (LDF6xx) and schedule timing (LDF7xx)."""
 
 from lin_tools.rules.catalogue import ALL, LDF_RULES, Finding, Record, Selection
-
-
-@dataclass(frozen=True)
-class TableLoad:
-    """How much of the bus one schedule table takes."""
-
-    name: str
-    cycle_ms: float  # the sum of the table's slot delays
-    load_percent: float  # the frames' worst-case time over the cycle
+from lin_tools.rules.ldf import identifiers, layout, node_attributes, references, uniqueness, values  # noqa: F401
+from lin_tools.rules.ldf.collector import collector_paused
+from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.ldf.resolved import resolved
+from lin_tools.rules.ldf.timing import TableLoad, bus_loads
 
 
 def check_ldf(ldf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected LDF rules on `ldf` (an LdfFile as plain data with positions)."""
-    return LDF_RULES.run(ldf, selection)
+    with collector_paused():
+        return LDF_RULES.run(LdfModel(ldf), resolved(selection, LDF_RULES.rules))
 
 
-def bus_loads(ldf: Record) -> list[TableLoad]:
-    """The load of each schedule table of `ldf`, in file order."""
-    return []
+__all__ = ["TableLoad", "bus_loads", "check_ldf"]

@@ -1,0 +1,110 @@
+"""Frame identifiers, and what event-triggered and sporadic frames may stand for."""
+
+from collections.abc import Iterator
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding
+from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.versions import LIN_2_1
+
+FRAME_ID_RANGE = LDF_RULES.rule(
+    "LDF501", "frame-id-range", "error",
+    "Unconditional and event-triggered frames have identifiers 0x00 to 0x3B.",
+    "Frames { Cmd: 0x3C, BCM, 1 { } }",
+)
+DIAGNOSTIC_FRAME_ID = LDF_RULES.rule(
+    "LDF502", "diagnostic-frame-id", "error",
+    "MasterReq has identifier 0x3C and SlaveResp 0x3D.",
+    "Diagnostic_frames { MasterReq: 0x3D { ... } SlaveResp: 0x3C { ... } }",
+)
+ASSOCIATED_FRAME_KIND = LDF_RULES.rule(
+    "LDF503", "associated-frame-kind", "error",
+    "Event-triggered and sporadic frames stand for unconditional frames only.",
+    "Sporadic_frames { Spor: Events; }\nEvent_triggered_frames { Events: Table, 0x3A, Status; }",
+)
+EVENT_FRAME_LENGTHS = LDF_RULES.rule(
+    "LDF504", "event-frame-lengths", "error",
+    "The frames of one event-triggered frame are all of one length.",
+    "Event_triggered_frames { Events: Table, 0x3A, Status2Bytes, Status4Bytes; }",
+)
+EVENT_FRAME_FIRST_BYTE = LDF_RULES.rule(
+    "LDF505", "event-frame-first-byte", "error",
+    "A frame of an event-triggered frame leaves its first byte free for the protected identifier.",
+    "Frames { Status: 0x20, DoorFL, 2 { WindowPos, 0; } }\nEvent_triggered_frames { Events: Table, 0x3A, Status; }",
+)
+COLLISION_TABLE = LDF_RULES.rule(
+    "LDF506", "collision-table", "error",
+    "An event-triggered frame names a defined collision-resolving schedule table (from LIN 2.1).",
+    "Event_triggered_frames { Events: GhostTable, 0x3A, Status; }",
+)
+SPORADIC_FRAME_PUBLISHER = LDF_RULES.rule(
+    "LDF507", "sporadic-frame-publisher", "error",
+    "The frames of a sporadic frame are published by the master.",
+    "Sporadic_frames { Spor: DoorStatus; }",
+)
+EVENT_FRAME_PUBLISHER = LDF_RULES.rule(
+    "LDF508", "event-frame-publisher", "error",
+    "The frames of an event-triggered frame are published by slaves.",
+    "Event_triggered_frames { Events: Table, 0x3A, BcmCommand; }",
+)
+
+LAST_SIGNAL_CARRYING_ID = 0x3B
+DIAGNOSTIC_IDS = (("MasterReq", "master_id", 0x3C), ("SlaveResp", "slave_id", 0x3D))
+
+
+@LDF_RULES.check(FRAME_ID_RANGE, DIAGNOSTIC_FRAME_ID)
+def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
+    for frame in (*model.frames, *model.event_triggered_frames):
+        if not 0 <= frame["frame_id"] <= LAST_SIGNAL_CARRYING_ID:
+            yield FRAME_ID_RANGE.at(
+                frame, f"frame '{frame['name']}' has identifier {frame['frame_id']:#04x}, not 0x00 to 0x3B")
+    for frame in model.diagnostic_frames:
+        for name, key, expected in DIAGNOSTIC_IDS:
+            if frame[key] != expected:
+                yield DIAGNOSTIC_FRAME_ID.at(
+                    frame, f"frame '{name}' has identifier {frame[key]:#04x}, not {expected:#04x}")
+
+
+@LDF_RULES.check(ASSOCIATED_FRAME_KIND, SPORADIC_FRAME_PUBLISHER, EVENT_FRAME_PUBLISHER)
+def associated_frames(model: LdfModel) -> Iterator[Finding]:
+    for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
+        for frame in frames:
+            for name in frame["frame_names"]:
+                associated = model.frames_by_name.get(name)
+                if associated is None:
+                    if name in model.frame_names:
+                        yield ASSOCIATED_FRAME_KIND.at(
+                            frame, f"{kind} frame '{frame['name']}' stands for '{name}', "
+                            "which is not an unconditional frame")
+                    continue
+                publisher = associated["published_by"]
+                if kind == "sporadic" and publisher != model.master:
+                    yield SPORADIC_FRAME_PUBLISHER.at(
+                        frame, f"sporadic frame '{frame['name']}' stands for frame '{name}', "
+                        f"published by '{publisher}', not the master")
+                if kind == "event-triggered" and publisher not in model.slave_names:
+                    yield EVENT_FRAME_PUBLISHER.at(
+                        frame, f"event-triggered frame '{frame['name']}' stands for frame '{name}', "
+                        f"published by '{publisher}', not a slave")
+
+
+@LDF_RULES.check(EVENT_FRAME_LENGTHS, EVENT_FRAME_FIRST_BYTE, COLLISION_TABLE)
+def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
+    for frame in model.event_triggered_frames:
+        name = frame["name"]
+        associated = [model.frames_by_name[item] for item in frame["frame_names"] if item in model.frames_by_name]
+        if len({item["frame_size"] for item in associated}) > 1:
+            sizes = ", ".join(f"'{item['name']}' {item['frame_size']}" for item in associated)
+            yield EVENT_FRAME_LENGTHS.at(
+                frame, f"event-triggered frame '{name}' stands for frames of unequal lengths ({sizes} bytes)")
+        for item in associated:
+            if any(signal["signal_offset"] < 8 for signal in item["signals"]):
+                yield EVENT_FRAME_FIRST_BYTE.at(
+                    frame, f"event-triggered frame '{name}' stands for frame '{item['name']}', "
+                    "which carries a signal in its first byte")
+        table = frame["schedule_table"]
+        if table and table not in model.schedule_tables_by_name:
+            yield COLLISION_TABLE.at(frame, f"event-triggered frame '{name}' resolves collisions with schedule table "
+                                     f"'{table}', which is not defined")
+        elif not table and model.version >= LIN_2_1:
+            yield COLLISION_TABLE.at(
+                frame, f"event-triggered frame '{name}' names no collision-resolving schedule table")

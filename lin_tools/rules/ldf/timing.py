@@ -1,0 +1,97 @@
+"""Schedule slots long enough for their frames and aligned to the master's time base, and the
+load each schedule table puts on the bus."""
+
+from collections.abc import Iterator
+from dataclasses import dataclass
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
+from lin_tools.rules.ldf.model import LdfModel, frame_time_ms
+
+SLOT_TOO_SHORT = LDF_RULES.rule(
+    "LDF701", "slot-too-short", "error",
+    "A schedule slot lasts at least its frame's worst-case time plus the master's jitter.",
+    "LIN_speed = 9.6 kbps; ...\nSchedule_tables { Normal { Status8Bytes delay 10 ms; } }",
+)
+SLOT_OFF_TIME_BASE = LDF_RULES.rule(
+    "LDF702", "slot-off-time-base", "error",
+    "A schedule slot's delay is a whole multiple of the master's time base.",
+    "Master: BCM, 5 ms, 0.1 ms; ...\nSchedule_tables { Normal { Status delay 12 ms; } }",
+)
+
+# Delays and time bases are decimal fractions read into doubles ("0.1 ms" times 3 is not 0.3).
+RELATIVE_TOLERANCE = 1e-9
+
+
+@dataclass(frozen=True)
+class TableLoad:
+    """How much of the bus one schedule table takes."""
+
+    name: str
+    cycle_ms: float  # the sum of the table's slot delays
+    load_percent: float  # the frames' worst-case time over the cycle
+
+
+def slot_time_ms(model: LdfModel, command: Record) -> float | None:
+    """The worst-case time of the frame a slot sends; None when the frame or the bit rate is unknown."""
+    data_bytes = model.slot_bytes(command)
+    if data_bytes is None or model.speed <= 0:
+        return None
+    return frame_time_ms(data_bytes, model.speed)
+
+
+def bus_loads(ldf: Record) -> list[TableLoad]:
+    """The load of each schedule table of `ldf` (an LdfFile as plain data), in file order.
+
+    A table's cycle is the sum of its slot delays in ms. Its load is the sum of the worst-case
+    times of the frames its slots send, over the cycle, in percent. A frame's worst-case time is
+    1.4 × (34 + 10 × (N + 1)) bit times at `LIN_speed`, N being its data bytes: an unconditional
+    frame's size, the largest associated frame of an event-triggered or sporadic frame, 8 for
+    MasterReq, SlaveResp and the node configuration commands. A slot whose frame is not defined
+    adds to the cycle but not to the load; a table with an empty cycle, or a file without a bit
+    rate, has load 0.
+    """
+    model = LdfModel(ldf)
+    loads = []
+    for table in model.schedule_tables:
+        cycle = sum(command["frame_time"] for command in table["commands"])
+        busy = sum(time for command in table["commands"] if (time := slot_time_ms(model, command)) is not None)
+        loads.append(TableLoad(table["name"], cycle, 100 * busy / cycle if cycle > 0 else 0.0))
+    return loads
+
+
+def off_time_base(delay: float, time_base: float) -> bool:
+    if time_base <= 0:
+        return False
+    ticks = delay / time_base
+    return abs(ticks - round(ticks)) > RELATIVE_TOLERANCE * max(1.0, ticks)
+
+
+@LDF_RULES.check(SLOT_TOO_SHORT, SLOT_OFF_TIME_BASE)
+def slots_timed(model: LdfModel) -> Iterator[Finding]:
+    nodes = model.nodes_record
+    time_base, jitter = nodes["time_base"], nodes["jitter"]
+    # Files repeat a few delays and frames over and over: judge each once.
+    needed: dict[str, float | None] = {}
+    misaligned: dict[float, bool] = {}
+    for table in model.schedule_tables:
+        for command in table["commands"]:
+            delay = command["frame_time"]
+            key = command["frame_name"] if command["type"] == "Frame" else ""
+            if key not in needed:
+                worst = slot_time_ms(model, command)
+                needed[key] = None if worst is None else worst + jitter
+            required = needed[key]
+            if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
+                yield SLOT_TOO_SHORT.at(
+                    command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
+                    f"less than the {required:.2f} ms it may take")
+            if delay not in misaligned:
+                misaligned[delay] = off_time_base(delay, time_base)
+            if misaligned[delay]:
+                yield SLOT_OFF_TIME_BASE.at(
+                    command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
+                    f"not a multiple of the {time_base:g} ms time base")
+
+
+def slot_name(command: Record) -> str:
+    return f"frame '{command['frame_name']}'" if command["type"] == "Frame" else f"'{command['type']}'"

@@ -1,0 +1,121 @@
+"""Names and frame identifiers that must pick out one item."""
+
+from collections.abc import Iterable, Iterator
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
+from lin_tools.rules.ldf.model import LdfModel
+
+DUPLICATE_NODE = LDF_RULES.rule(
+    "LDF201", "duplicate-node", "error",
+    "A node name appears once among the master and the slaves.",
+    "Nodes { Master: BCM, 5 ms, 0.1 ms; Slaves: DoorFL, DoorFL; }",
+)
+DUPLICATE_SIGNAL = LDF_RULES.rule(
+    "LDF202", "duplicate-signal", "error",
+    "A signal name is defined once, over Signals and Diagnostic_signals.",
+    "Signals { Speed: 8, 0, BCM, DoorFL;\n  Speed: 4, 0, BCM, DoorFL; }",
+)
+DUPLICATE_FRAME = LDF_RULES.rule(
+    "LDF203", "duplicate-frame", "error",
+    "A frame name is defined once, over unconditional, sporadic and event-triggered frames.",
+    "Frames { Cmd: 0x10, BCM, 1 { } }\nSporadic_frames { Cmd: Other; }",
+)
+DUPLICATE_SCHEDULE_TABLE = LDF_RULES.rule(
+    "LDF204", "duplicate-schedule-table", "error",
+    "A schedule table name is defined once.",
+    "Schedule_tables { Normal { Cmd delay 10 ms; }\n  Normal { Status delay 10 ms; } }",
+)
+DUPLICATE_ENCODING = LDF_RULES.rule(
+    "LDF205", "duplicate-encoding", "error",
+    "A signal encoding type name is defined once.",
+    "Signal_encoding_types { OnOff { logical_value, 0; }\n  OnOff { logical_value, 1; } }",
+)
+DUPLICATE_FRAME_ID = LDF_RULES.rule(
+    "LDF206", "duplicate-frame-id", "error",
+    "Two unconditional or event-triggered frames do not share an identifier.",
+    "Frames { Cmd: 0x10, BCM, 1 { }\n  Status: 0x10, DoorFL, 1 { } }",
+)
+DUPLICATE_FRAME_SIGNAL = LDF_RULES.rule(
+    "LDF207", "duplicate-frame-signal", "error",
+    "A frame carries a signal at most once.",
+    "Frames { Cmd: 0x10, BCM, 2 {\n  Speed, 0; Speed, 8; } }",
+)
+DUPLICATE_NODE_ATTRIBUTES = LDF_RULES.rule(
+    "LDF208", "duplicate-node-attributes", "error",
+    "A node's attributes are given in one block.",
+    'Node_attributes { DoorFL { ... }\n  DoorFL { LIN_protocol = "2.1"; ... } }',
+)
+DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
+    "LDF209", "duplicate-signal-group", "error",
+    "A signal group name is defined once.",
+    "Signal_groups { Door: 8 { } Door: 16 { } }",
+)
+
+
+def repeated(records: Iterable[Record], seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
+    """A finding at every record whose name is already in `seen`, which it fills."""
+    for record in records:
+        name = record["name"]
+        if name in seen:
+            yield rule.at(record, f"{kind} '{name}' is defined more than once")
+        else:
+            seen.add(name)
+
+
+@LDF_RULES.check(DUPLICATE_NODE)
+def node_names_unique(model: LdfModel) -> Iterator[Finding]:
+    seen: set[str] = set()
+    for name in (model.master, *model.slaves):
+        if name in seen:
+            yield DUPLICATE_NODE.at(model.nodes_record, f"node '{name}' is named more than once")
+        seen.add(name)
+
+
+@LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
+                 DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
+def names_unique(model: LdfModel) -> Iterator[Finding]:
+    # The indexes by name keep one record per name: only when one is shorter than its list is
+    # there a duplicate to look for.
+    signal_names = len(model.signal_facts) + len(model.diagnostic_signal_facts)
+    if signal_names != len(model.signals) + len(model.diagnostic_signals) or (
+            model.signal_facts.keys() & model.diagnostic_signal_facts.keys()):
+        signals: set[str] = set()
+        yield from repeated(model.signals, signals, DUPLICATE_SIGNAL, "signal")
+        yield from repeated(model.diagnostic_signals, signals, DUPLICATE_SIGNAL, "signal")
+    frame_count = len(model.frames) + len(model.sporadic_frames) + len(model.event_triggered_frames)
+    if len(model.frame_names) != frame_count:
+        frames: set[str] = set()
+        for records in (model.frames, model.sporadic_frames, model.event_triggered_frames):
+            yield from repeated(records, frames, DUPLICATE_FRAME, "frame")
+    for named, index, rule, kind in (
+        (model.schedule_tables, model.schedule_tables_by_name, DUPLICATE_SCHEDULE_TABLE, "schedule table"),
+        (model.encodings, model.encodings_by_name, DUPLICATE_ENCODING, "encoding"),
+        (model.node_attributes, model.node_attributes_by_name, DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
+        (model.signal_groups, None, DUPLICATE_SIGNAL_GROUP, "signal group"),
+    ):
+        if index is None or len(index) != len(named):
+            yield from repeated(named, set(), rule, kind)
+
+
+@LDF_RULES.check(DUPLICATE_FRAME_ID)
+def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
+    owners: dict[int, str] = {}
+    for frame in (*model.frames, *model.event_triggered_frames):
+        frame_id, name = frame["frame_id"], frame["name"]
+        owner = owners.setdefault(frame_id, name)
+        if owner != name:
+            yield DUPLICATE_FRAME_ID.at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
+
+
+@LDF_RULES.check(DUPLICATE_FRAME_SIGNAL)
+def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
+    for frame in model.frames:
+        items = frame["signals"]
+        if len({item["signal_name"] for item in items}) == len(items):
+            continue
+        seen: set[str] = set()
+        for item in items:
+            name = item["signal_name"]
+            if name in seen:
+                yield DUPLICATE_FRAME_SIGNAL.at(item, f"frame '{frame['name']}' carries signal '{name}' more than once")
+            seen.add(name)

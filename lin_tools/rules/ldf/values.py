@@ -1,0 +1,125 @@
+"""Initial values and encodings fit the signals they belong to."""
+
+from collections.abc import Iterator
+from itertools import chain
+from math import inf
+
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
+from lin_tools.rules.ldf.model import Interval, LdfModel
+
+INIT_VALUE_SIZE = LDF_RULES.rule(
+    "LDF401", "init-value-size", "error",
+    "A scalar signal's initial value fits its size.",
+    "Signals { Mode: 2, 4, BCM, DoorFL; }",
+)
+ARRAY_INIT_VALUE = LDF_RULES.rule(
+    "LDF402", "array-init-value", "error",
+    "A byte array's initial value has one byte, 0 to 255, per 8 bits of the signal.",
+    "Signals { Serial: 16, {0, 0, 0}, DoorFL, BCM; }",
+)
+ENCODING_RANGE_ORDER = LDF_RULES.rule(
+    "LDF403", "encoding-range-order", "error",
+    "A physical range's minimum is not above its maximum.",
+    "Signal_encoding_types { Temp {\n  physical_value, 200, 10, 0.5, -40; } }",
+)
+ENCODING_VALUE_SIZE = LDF_RULES.rule(
+    "LDF404", "encoding-value-size", "error",
+    "An encoding's raw values and ranges fit every signal it represents.",
+    "Signal_encoding_types { Mode { logical_value, 4, \"on\"; } }\nSignal_representation { Mode: Mode2Bits; }",
+)
+REPEATED_REPRESENTATION = LDF_RULES.rule(
+    "LDF405", "repeated-representation", "error",
+    "A signal is named in at most one representation.",
+    "Signal_representation { Raw: Speed;\n  Kmh: Speed; }",
+)
+ENCODING_OVERLAP = LDF_RULES.rule(
+    "LDF406", "encoding-overlap", "warning",
+    "An encoding's logical values and physical ranges do not overlap, since decoders take the first match.",
+    "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
+)
+
+# Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
+WIDEST_RAW_VALUE_BITS = 64
+
+# The largest raw value of each size, looked up rather than computed for every represented signal.
+RAW_MAX = [(1 << size) - 1 for size in range(WIDEST_RAW_VALUE_BITS + 1)]
+
+
+def raw_max(size: int) -> int:
+    return RAW_MAX[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
+
+
+@LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
+def init_values_fit(model: LdfModel) -> Iterator[Finding]:
+    for signal in chain(model.signals, model.diagnostic_signals):
+        init, size = signal["init_value"], signal["size"]
+        if init["is_array"]:
+            values = init["array_values"]
+            if 8 * len(values) != size or any(not 0 <= value <= 0xFF for value in values):
+                yield ARRAY_INIT_VALUE.at(
+                    init, f"byte array '{signal['name']}' ({size} bits) starts as {values}, "
+                    f"not {size // 8} bytes of 0 to 255")
+            continue
+        scalar = init["scalar"]
+        # A value fits `size` bits when nothing is left of it shifted right by `size`.
+        if scalar < 0 or size < 0 or scalar >> size:
+            yield INIT_VALUE_SIZE.at(
+                init, f"signal '{signal['name']}' starts at {scalar}, which does not fit in {size} bits")
+
+
+def describe(interval: Interval) -> str:
+    low, high = interval
+    return f"{low:g}" if low == high else f"{low:g} to {high:g}"
+
+
+@LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
+def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
+    for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
+        if tidy(claimed):
+            continue
+        earlier: list[Interval] = []
+        for (low, high), value in claimed:
+            if low > high:
+                yield ENCODING_RANGE_ORDER.at(
+                    value, f"encoding '{encoding['name']}' has a physical range from {low:g} down to {high:g}")
+                continue
+            if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
+                yield ENCODING_OVERLAP.at(
+                    value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
+            earlier.append((low, high))
+
+
+def tidy(claimed: list[tuple[Interval, Record]]) -> bool:
+    """Whether no range of `claimed` runs backwards and no two claimed values overlap: then only
+    one look at each line is needed, which matters for the tens of thousands of small encodings."""
+    if len(claimed) < 2:
+        return not claimed or claimed[0][0][0] <= claimed[0][0][1]
+    previous_high = -inf
+    # Sorted by their lows, intervals that do not overlap each end before the next begins.
+    for low, high in sorted([interval for interval, _ in claimed]):
+        if low > high or low <= previous_high:
+            return False
+        previous_high = high
+    return True
+
+
+@LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
+def representations_fit(model: LdfModel) -> Iterator[Finding]:
+    represented: set[str] = set()
+    signals, spans = model.signal_facts, model.encoding_spans
+    for line in model.representations:
+        name = line["encoding_name"]
+        span = spans.get(name)
+        for signal_name in line["signal_names"]:
+            if signal_name in represented:
+                yield REPEATED_REPRESENTATION.at(
+                    line, f"signal '{signal_name}' is given a representation more than once")
+            represented.add(signal_name)
+            facts = signals.get(signal_name)
+            if span is None or facts is None or facts[1]:
+                continue
+            size = facts[0]
+            if span[0] < 0 or span[1] > (RAW_MAX[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_max(size)):
+                yield ENCODING_VALUE_SIZE.at(
+                    line, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
+                    f"holds 0 to {raw_max(size)}")
