@@ -55,7 +55,7 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
         name = node["name"]
         for label, nad in (("configured", node["configured_nad"]), ("initial", node["initial_nad"])):
             if nad is not None and not FIRST_NAD <= nad <= LAST_NAD:
-                yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD {nad:#04x}, not 0x01 to 0x7D")
+                yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD {nad:#04x}, not 0x01 to 0x7D", f"{label}_NAD")
         product = node["product_id"]
         # A product_id the text does not give has no position.
         if product["line"]:
@@ -80,4 +80,4 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
         if signal is not None and signal[2] != name:
             yield RESPONSE_ERROR_PUBLISHER.at(
                 node, f"node '{name}' reports response errors in signal '{response_error}', "
-                f"published by '{signal[2]}'")
+                f"published by '{signal[2]}'", "response_error")

@@ -163,11 +163,12 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
         response_error = node["response_error_signal"]
         if response_error and response_error not in signals:
             yield UNDEFINED_RESPONSE_ERROR.at(
-                node, f"node '{name}' reports response errors in signal '{response_error}', which is not defined")
+                node, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
+                "response_error")
         for signal in node["fault_state_signals"]:
             if signal not in signals:
                 yield UNDEFINED_FAULT_STATE_SIGNAL.at(
-                    node, f"node '{name}' lists fault state signal '{signal}', which is not defined")
+                    node, f"node '{name}' lists fault state signal '{signal}', which is not defined", "fault_state_signals")
         for frame in node["configurable_frames"]:
             if frame["frame_name"] not in model.frame_names and frame["frame_name"] not in DIAGNOSTIC_FRAME_NAMES:
                 yield UNDEFINED_CONFIGURABLE_FRAME.at(
