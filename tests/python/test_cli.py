@@ -104,8 +104,10 @@ REVISION_SUMMARY = f"revision.ldf: 1 diagnostic; {OK_LDF_ITEMS}"
         (
             ["huge.ldf"],
             1,
+            # The signal that was not read is missing where the frame names it.
             ["huge.ldf:6:16: error: Number out of range: 99999999999",
-             "huge.ldf: 1 diagnostic; 3 nodes, 0 signals, 1 frame, 1 schedule table"],
+             "huge.ldf:7:26: error: frame 'F' carries signal 'Sig', which is not defined [LDF101]",
+             "huge.ldf: 2 diagnostics; 3 nodes, 0 signals, 1 frame, 1 schedule table"],
         ),
         (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found LIN_sig_byte_order_big_endian"]),
     ],
@@ -124,7 +126,7 @@ def test_warnings_are_sarif_warnings(folder):
 
 
 EXAMPLE_SUMMARIES = (
-    "examples/cluster.ldf: 0 diagnostics; 4 nodes, 16 signals, 6 frames, 5 schedule tables\n"
+    "examples/cluster.ldf: 0 diagnostics; 4 nodes, 16 signals, 8 frames, 5 schedule tables\n"
     "examples/node.ncf: 0 diagnostics; 1 node, 2 frames\n"
 )
 

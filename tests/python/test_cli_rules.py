@@ -131,9 +131,9 @@ def test_ncf_is_compared_with_the_ldfs_named_after_it(tmp_path):
 
     status, output, _ = run("node.ncf", "cluster.ldf", cwd=tmp_path)
     lines = output.splitlines()
-    # The NCF's report comes after the LDF it waited for.
-    assert status == 1 and lines[0].startswith("cluster.ldf: 0 diagnostics;")
-    places = [(line.split(":")[1], line.rsplit("[", 1)[1]) for line in lines[1:-1]]
+    # The NCF's report waited for the LDF named after it, and still comes first.
+    assert status == 1 and lines[-1].startswith("cluster.ldf: 0 diagnostics;")
+    places = [(line.split(":")[1], line.rsplit("[", 1)[1]) for line in lines[:-2]]
     assert places == [
         (str(line_of(tampered, "NAD = 0x30;")), "NCF901]"),
         (str(line_of(tampered, "length = 7;")), "NCF912]"),

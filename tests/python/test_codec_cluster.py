@@ -21,7 +21,7 @@ def test_frames_are_found_by_name_or_identifier(cluster, key, name):
     assert cluster.get_frame(key).name == name
 
 
-@pytest.mark.parametrize("key, named", [("Nothing", "'Nothing'"), (0x11, "0x11")])
+@pytest.mark.parametrize("key, named", [("Nothing", "'Nothing'"), (0x12, "0x12")])
 def test_an_unknown_frame_is_a_key_error_naming_it(cluster, key, named):
     with pytest.raises(KeyError, match=named):
         cluster.get_frame(key)
@@ -60,20 +60,26 @@ def test_a_cluster_from_a_parsed_file_equals_a_loaded_one(cluster):
 BROKEN = EXAMPLE.read_text().replace("LIN_speed = 19.2 kbps;", "LIN_speed = 19.2 kbps")
 
 
+def broken(old, new, anchor, column, message):
+    """The example with `old` replaced by `new`, and the message expected at `anchor`'s line."""
+    text = EXAMPLE.read_text().replace(old, new)
+    line = text[: text.index(anchor)].count("\n") + 1
+    return text, [f"x.ldf:{line}:{column}: {message}"]
+
+
 @pytest.mark.parametrize("text, messages", [
     # A syntax error: the parser's diagnostics.
-    (EXAMPLE.read_text().replace("WindowCmd: 2, 0, BCM, DoorFL;", "WindowCmd: 2, 0 BCM, DoorFL;"),
-     ["x.ldf:18:19: Expected ,, found BCM"]),
+    broken("WindowCmd: 2, 0, BCM, DoorFL;", "WindowCmd: 2, 0 BCM, DoorFL;", "WindowCmd: 2", 19, "Expected ,, found BCM"),
     # Names nothing defines, where they are written.
-    (EXAMPLE.read_text().replace("    MirrorFold, 2;", "    MirrorFolded, 2;"),
-     ["x.ldf:39:5: Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"]),
-    (EXAMPLE.read_text().replace("  SerialEncoding: DoorSerial;", "  SerialEncodings: DoorSerial;"),
-     ["x.ldf:167:3: Undefined encoding type 'SerialEncodings'"]),
+    broken("    MirrorFold, 2;", "    MirrorFolded, 2;", "    MirrorFolded", 5,
+           "Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"),
+    broken("  SerialEncoding: DoorSerial;", "  SerialEncodings: DoorSerial;", "  SerialEncodings:", 3,
+           "Undefined encoding type 'SerialEncodings'"),
     # A signal past the end of its frame, or of no bits at all.
-    (EXAMPLE.read_text().replace("    RainLightError, 20;", "    RainLightError, 24;"),
-     ["x.ldf:52:5: Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"]),
-    (EXAMPLE.read_text().replace("  MirrorFold: 1, 0, BCM, DoorFL;", "  MirrorFold: 0, 0, BCM, DoorFL;"),
-     ["x.ldf:39:5: Frame 'BcmCommand': Signal 'MirrorFold' of 0 bits at bit 2 is outside the 2 bytes"]),
+    broken("    RainLightError, 20;", "    RainLightError, 24;", "    RainLightError, 24;", 5,
+           "Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"),
+    broken("  MirrorFold: 1, 0, BCM, DoorFL;", "  MirrorFold: 0, 0, BCM, DoorFL;", "    MirrorFold, 2;", 5,
+           "Frame 'BcmCommand': Signal 'MirrorFold' of 0 bits at bit 2 is outside the 2 bytes"),
 ])
 def test_files_with_errors_do_not_load(tmp_path, text, messages):
     path = tmp_path / "x.ldf"

@@ -101,6 +101,8 @@ def test_example_cluster():
         frame("DoorIdent", 0x21, "DoorFL", 4, ("DoorSerial", 0)),
         frame("LightStatus", 0x30, "RainLight", 3, ("LightLevel", 0), ("RainIntensity", 16),
               ("RainLightError", 20)),
+        frame("DoorEvent", 0x23, "DoorFL", 2, ("DoorFLError", 8)),
+        frame("LightEvent", 0x31, "RainLight", 2, ("RainLightError", 8)),
         frame("WL_Command", 0x11, "BCM", 2, ("WL_Request", 0), ("WL_TargetPos", 8)),
         frame("WL_Status", 0x22, "WindowLift_FL", 6, ("WL_RespErr", 0), ("WL_Position", 8), ("WL_MotorTemp", 16),
               ("WL_PartNumber", 24), ("WL_Variant", 40)),
@@ -108,7 +110,7 @@ def test_example_cluster():
     assert plain(f.sporadic_frames) == [{"name": "BcmSporadic", "frame_names": ["BcmCommand"]}]
     assert plain(f.event_triggered_frames) == [
         {"name": "SlaveEvents", "schedule_table": "CollisionTable", "frame_id": 0x3A,
-         "frame_names": ["DoorStatus", "LightStatus"]}]
+         "frame_names": ["DoorEvent", "LightEvent"]}]
     assert plain(f.diagnostic_frames) == [
         {"master_id": 0x3C, "slave_id": 0x3D, "master_signals": byte_signals("MasterReqB", 2),
          "slave_signals": byte_signals("SlaveRespB", 2)}]
@@ -135,9 +137,10 @@ def test_example_cluster():
             slot("FreeFormat", 10.0, data=[0x10, 0x06, 0xB2, 0x00, 0xFF, 0x7F, 0xFF, 0xFF]),
         ]},
         {"name": "Normal", "commands": [*frames_slot(10.0, "BcmCommand", "DoorStatus"),
-                                        *frames_slot(15.0, "LightStatus"), *frames_slot(10.0, "SlaveEvents")]},
+                                        *frames_slot(15.0, "LightStatus"),
+                                        *frames_slot(10.0, "SlaveEvents", "DoorIdent", "BcmSporadic")]},
         {"name": "Diagnostics", "commands": [slot("MasterReq", 10.0), slot("SlaveResp", 10.0)]},
-        {"name": "CollisionTable", "commands": frames_slot(10.0, "DoorStatus", "LightStatus")},
+        {"name": "CollisionTable", "commands": frames_slot(10.0, "DoorEvent", "LightEvent")},
         {"name": "WindowLift", "commands": frames_slot(10.0, "WL_Command", "WL_Status")},
     ]
     assert plain(f.signal_groups) == [
@@ -149,6 +152,8 @@ def test_example_cluster():
                                                  encoding_value("logical", 2.0, "down")]},
         {"name": "LightEncoding", "values": [encoding_value("range", text="lux", high=65000, scale=0.5),
                                              encoding_value("logical", 65535.0, "invalid")]},
+        {"name": "AmbientEncoding", "values": [encoding_value("range", text="lux", high=254, scale=0.5),
+                                               encoding_value("logical", 255.0, "invalid")]},
         {"name": "SerialEncoding", "values": [encoding_value("bcd")]},
         {"name": "NameEncoding", "values": [encoding_value("ascii")]},
         {"name": "ErrorEncoding", "values": [encoding_value("logical", 0.0, "no error"),
@@ -156,7 +161,8 @@ def test_example_cluster():
     ]
     assert plain(f.signal_representations) == [
         {"encoding_name": "WindowCmdEncoding", "signal_names": ["WindowCmd"]},
-        {"encoding_name": "LightEncoding", "signal_names": ["LightLevel", "AmbientLight"]},
+        {"encoding_name": "LightEncoding", "signal_names": ["LightLevel"]},
+        {"encoding_name": "AmbientEncoding", "signal_names": ["AmbientLight"]},
         {"encoding_name": "SerialEncoding", "signal_names": ["DoorSerial"]},
         {"encoding_name": "ErrorEncoding", "signal_names": ["DoorFLError", "RainLightError"]},
     ]
