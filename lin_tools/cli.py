@@ -23,7 +23,8 @@ is accepted, what the records cannot hold is skipped with a warning, and reading
 after an error. --strict reads by the exact grammar instead.
 Each file read to its end is then checked by the consistency rules (--list-rules shows
 them), whose findings end in [RULE-ID]. Each node of an NCF that an LDF on the same command
-line describes too is checked against it; an NCF's report waits for the LDFs named after it.
+line describes too is checked against it; an NCF's report waits for the LDFs named after it,
+and reports come in the order the files are named.
 Exit status: 0 when no file has an error (or, with --fail-on warning, a warning), 1 when
 some file has one, 2 when a file cannot be read, its parse stopped early or lin-check
 failed on it (or on a usage error)."""

@@ -152,3 +152,16 @@ def test_rule_that_fails_is_an_internal_error_of_its_file(folder, monkeypatch, c
     captured = capsys.readouterr()
     assert status == 2 and captured.out == ""
     assert captured.err == f"lin-check: internal error while applying the rules to {folder / 'ok.ldf'}: KeyError: 'frames'\n"
+
+
+def test_readme_example_prints_what_it_shows(tmp_path):
+    readme = (EXAMPLES.parent / "README.md").read_text(encoding="utf-8")
+    block = readme[readme.index("$ sed 's/NAD = 0x10 to 0x13;") :]
+    block = block[: block.index("```")].splitlines()
+    ncf = (EXAMPLES / "node.ncf").read_text(encoding="utf-8")
+    tampered = ncf.replace("NAD = 0x10 to 0x13;", "NAD = 0x30;").replace("length = 6;", "length = 7;")
+    (tmp_path / "examples").mkdir()
+    (tmp_path / "examples" / "cluster.ldf").write_text((EXAMPLES / "cluster.ldf").read_text(encoding="utf-8"))
+    (tmp_path / "tampered.ncf").write_text(tampered, encoding="utf-8")
+    assert block[1] == "$ lin-check --quiet examples/cluster.ldf tampered.ncf"
+    assert run(*block[1].split()[2:], cwd=tmp_path)[1].splitlines() == block[2:]
