@@ -7,7 +7,6 @@ import pytest
 from lin_tools import to_plain
 from lin_tools.rules import CATALOGUE, check_ncf, selection
 from lin_tools.rules.catalogue import NCF_RULES
-from lin_tools.rules.ncf.protocol import protocol_generation
 
 CLEAN = """node_capability_file;
 LIN_language_version = "2.1";
@@ -169,15 +168,6 @@ def test_values_at_a_limit_break_no_rule(old, new):
 
 def test_every_rule_has_a_faulty_text():
     assert {row[0] for row in FAULTS} == set(NCF_RULES.rules)
-
-
-@pytest.mark.parametrize(
-    ("text", "generation"),
-    [("1.3", (1, 3)), ("2.0", (2, 0)), ("2.1", (2, 1)), ("2.2", (2, 2)), ("ISO17987:2015", (2, 2)),
-     ("J2602_1_1.0", (2, 0)), ("", (2, 2)), ("LIN 2.x", (2, 2))],
-)
-def test_a_protocol_version_string_gives_the_revision_whose_rules_apply(text, generation):
-    assert protocol_generation(text) == generation
 
 
 @pytest.mark.parametrize(("version", "fires"), [("2.0", False), ("J2602_1_1.0", False), ("2.1", True), ("ISO17987:2015", True)])

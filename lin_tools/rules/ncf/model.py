@@ -3,7 +3,7 @@
 from dataclasses import dataclass, field
 
 from lin_tools.rules.catalogue import Record
-from lin_tools.rules.ncf.protocol import at_least
+from lin_tools.rules.versions import Version, protocol_version
 
 
 def placed(record: Record, fallback: Record) -> Record:
@@ -76,9 +76,9 @@ class NodeModel:
     def protocol_version(self) -> str:
         return self.node["general"]["protocol_version"]  # type: ignore[no-any-return]
 
-    def follows(self, revision: tuple[int, int]) -> bool:
+    def follows(self, revision: Version) -> bool:
         """Whether the node's protocol version has the rules of LIN `revision`."""
-        return at_least(self.protocol_version, revision)
+        return protocol_version(self.protocol_version) >= revision
 
     def nads(self) -> list[int]:
         """Every NAD the diagnostic block writes: both ends of a range, or each value of a list."""

@@ -4,6 +4,7 @@ from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding
 from lin_tools.rules.ncf.model import NcfModel
+from lin_tools.rules.versions import LIN_2_1
 
 UNDEFINED_ENCODING = NCF_RULES.rule(
     "NCF101", "undefined-encoding", "error",
@@ -58,7 +59,7 @@ def status_signals_resolve(model: NcfModel) -> Iterator[Finding]:
         status = node.node["status"]
         response_error = status["response_error"]
         if not response_error:
-            if node.follows((2, 1)):
+            if node.follows(LIN_2_1):
                 yield MISSING_RESPONSE_ERROR.at(node.status, f"node '{node.name}' names no response-error signal")
         elif response_error not in node.signals_by_name:
             yield UNDEFINED_RESPONSE_ERROR.at(
