@@ -1,7 +1,8 @@
 """Command-line checks and plain-data views of LDF and NCF files read by quillane and marvessa.
 
-- The ``lin-check`` command (also ``python -m lin_tools``) checks files and reports every
-  diagnostic in compiler style, as JSON or as SARIF.
+- The ``lin-check`` command (also ``python -m lin_tools``) checks files against their grammar
+  and the consistency rules of `lin_tools.rules`, and reports every finding in compiler style,
+  as JSON or as SARIF.
 - `to_plain` turns any record of either module into plain dicts, lists and scalars.
 - `load_file` and `Cluster` give an LDF's frames, which encode and decode signal values
   (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's

@@ -1,6 +1,13 @@
 """The rules inside one NCF, and an NCF's nodes against the LDF of their cluster."""
 
-from lin_tools.rules.catalogue import ALL, NCF_AGAINST_LDF_RULES, NCF_RULES, Finding, Record, Selection
+from lin_tools.rules.catalogue import (
+    ALL,
+    NCF_AGAINST_LDF_RULES,
+    NCF_RULES,
+    Finding,
+    Record,
+    Selection,
+)
 
 # Importing a rule module registers its rules and checks.
 from lin_tools.rules.ncf import layout, node_data, references, uniqueness, values  # noqa: F401

@@ -3,6 +3,13 @@
 from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding
+from lin_tools.rules.limits import (
+    MAX_ARRAY_BITS,
+    MAX_FRAME_BYTES,
+    MAX_SCALAR_BITS,
+    MIN_ARRAY_BITS,
+    MIN_FRAME_BYTES,
+)
 from lin_tools.rules.ncf.model import NcfModel
 
 FRAME_LENGTH = NCF_RULES.rule(
@@ -31,7 +38,6 @@ UNALIGNED_BYTE_ARRAY = NCF_RULES.rule(
     "Serial { init_value = { 0, 0 }; size = 16; offset = 4; }",
 )
 
-MAX_FRAME_BYTES = 8
 
 
 @NCF_RULES.check(FRAME_LENGTH, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
@@ -39,7 +45,7 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         for frame in node.node["frames"]:
             length = frame["properties"]["length"]
-            if not 1 <= length <= MAX_FRAME_BYTES:
+            if not MIN_FRAME_BYTES <= length <= MAX_FRAME_BYTES:
                 yield FRAME_LENGTH.at(frame["properties"], f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
             owners: dict[int, str] = {}  # bit -> the signal that took it first
             for signal in frame["signals"]:
@@ -63,7 +69,7 @@ def signal_shapes(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         for item in node.signals:
             name, size = item.signal["name"], item.size
-            fits = 8 <= size <= 64 and size % 8 == 0 if item.is_byte_array else 1 <= size <= 16
+            fits = MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS and size % 8 == 0 if item.is_byte_array else 1 <= size <= MAX_SCALAR_BITS
             if not fits:
                 yield SIGNAL_SIZE.at(
                     item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes"

@@ -3,6 +3,7 @@
 from dataclasses import dataclass, field
 
 from lin_tools.rules.catalogue import Record
+from lin_tools.rules.limits import MAX_SCALAR_BITS
 from lin_tools.rules.versions import Version, protocol_version
 
 
@@ -33,7 +34,7 @@ class FrameSignal:
     def is_byte_array(self) -> bool:
         # LIN has no scalar wider than 16 bits: a wider signal, or one whose initial value is a
         # list, is a byte array.
-        return bool(self.properties["init_value"]["is_array"]) or self.size > 16
+        return bool(self.properties["init_value"]["is_array"]) or self.size > MAX_SCALAR_BITS
 
 
 @dataclass

@@ -3,6 +3,15 @@
 from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
+from lin_tools.rules.limits import (
+    FASTEST_KBPS,
+    FIRST_SLAVE_NAD,
+    LAST_FUNCTION_ID,
+    LAST_SLAVE_NAD,
+    LAST_SUPPLIER_ID,
+    LAST_VARIANT,
+    SLOWEST_KBPS,
+)
 from lin_tools.rules.ncf.model import NcfModel, placed
 
 NAD_RANGE = NCF_RULES.rule(
@@ -31,15 +40,12 @@ BITRATE_MIN_ABOVE_MAX = NCF_RULES.rule(
     "bitrate = automatic min 19.2 kbps max 9.6 kbps;",
 )
 
-FIRST_SLAVE_NAD, LAST_SLAVE_NAD = 0x01, 0x7D
-# The largest value of each product-identification field; 0x7FFF is the wildcard supplier.
 # Each part of the product id: its field, its statement, how messages name it, its largest value.
 PRODUCT_ID_MAXIMA = (
-    ("supplier_id", "supplier", "supplier ID", 0x7FFE),
-    ("function_id", "function", "function ID", 0xFFFF),
-    ("variant_id", "variant", "variant", 0xFF),
+    ("supplier_id", "supplier", "supplier ID", LAST_SUPPLIER_ID),
+    ("function_id", "function", "function ID", LAST_FUNCTION_ID),
+    ("variant_id", "variant", "variant", LAST_VARIANT),
 )
-SLOWEST_KBPS, FASTEST_KBPS = 1.0, 20.0
 
 
 @NCF_RULES.check(NAD_RANGE, NAD_RANGE_REVERSED)
