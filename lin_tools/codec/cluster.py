@@ -89,11 +89,17 @@ class _Builder:
               placed: Sequence[quillane.LdfFrameSignal | quillane.LdfDiagnosticFrameSignal],
               defined: Mapping[str, quillane.LdfSignal | quillane.LdfDiagnosticSignal]) -> Frame:
         signals = []
+        carried: set[str] = set()
         for item in placed:
             definition = defined.get(item.signal_name)
             if definition is None:
                 self.complain(item, f"Frame '{name}' carries undefined signal '{item.signal_name}'")
                 continue
+            if item.signal_name in carried:
+                # Values are keyed by signal name: a second place would have no value of its own.
+                self.complain(item, f"Frame '{name}' carries signal '{item.signal_name}' twice")
+                continue
+            carried.add(item.signal_name)
             signal = Signal(definition.name, item.signal_offset, definition.size,
                             _init_value(definition.init_value, definition.size),
                             self.encoding_of.get(definition.name))
@@ -121,7 +127,8 @@ class _Builder:
 class Cluster:
     """The frames of one LIN cluster: its unconditional frames and, when the file has them,
     the diagnostic frames MasterReq and SlaveResp. Raises LoadError when a frame carries a
-    signal that the file does not define or that lies outside the frame, or when a
+    signal that the file does not define, that lies outside the frame or that it already
+    carries, or when a
     representation names an encoding type that the file does not define."""
 
     def __init__(self, ldf: quillane.LdfFile) -> None:

@@ -75,6 +75,8 @@ def broken(old, new, anchor, column, message):
            "Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"),
     broken("  SerialEncoding: DoorSerial;", "  SerialEncodings: DoorSerial;", "  SerialEncodings:", 3,
            "Undefined encoding type 'SerialEncodings'"),
+    broken("    MirrorFold, 2;", "    MirrorFold, 2;\n    MirrorFold, 4;", "    MirrorFold, 4;", 5,
+           "Frame 'BcmCommand' carries signal 'MirrorFold' twice"),
     # A signal past the end of its frame, or of no bits at all.
     broken("    RainLightError, 20;", "    RainLightError, 24;", "    RainLightError, 24;", 5,
            "Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"),
