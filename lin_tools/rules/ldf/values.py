@@ -2,9 +2,8 @@
 
 from collections.abc import Iterator
 from itertools import chain
-from math import inf
 
-from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
+from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
@@ -74,11 +73,11 @@ def describe(interval: Interval) -> str:
 
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
-    for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
-        if tidy(claimed):
+    for encoding, (claimed, lines, _, tidy) in zip(model.encodings, model.encoding_claims):
+        if tidy:
             continue
         earlier: list[Interval] = []
-        for (low, high), value in claimed:
+        for (low, high), value in zip(claimed, lines):
             if low > high:
                 yield ENCODING_RANGE_ORDER.at(
                     value, f"encoding '{encoding['name']}' has a physical range from {low:g} down to {high:g}")
@@ -87,20 +86,6 @@ def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
                 yield ENCODING_OVERLAP.at(
                     value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
             earlier.append((low, high))
-
-
-def tidy(claimed: list[tuple[Interval, Record]]) -> bool:
-    """Whether no range of `claimed` runs backwards and no two claimed values overlap: then only
-    one look at each line is needed, which matters for the tens of thousands of small encodings."""
-    if len(claimed) < 2:
-        return not claimed or claimed[0][0][0] <= claimed[0][0][1]
-    previous_high = -inf
-    # Sorted by their lows, intervals that do not overlap each end before the next begins.
-    for low, high in sorted([interval for interval, _ in claimed]):
-        if low > high or low <= previous_high:
-            return False
-        previous_high = high
-    return True
 
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
