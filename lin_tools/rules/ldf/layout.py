@@ -153,11 +153,12 @@ def everything_used(model: LdfModel) -> Iterator[Finding]:
             if command["type"] == "Frame"}
     for grouped in (model.event_triggered_frames, model.sporadic_frames):
         sent.update(name for frame in grouped for name in frame["frame_names"])
-    if model.frame_names <= sent:
+    unsent = model.frame_names - sent
+    if not unsent:
         return
     for frames in (model.frames, model.event_triggered_frames, model.sporadic_frames):
         for frame in frames:
-            if frame["name"] not in sent:
+            if frame["name"] in unsent:
                 yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
 
 

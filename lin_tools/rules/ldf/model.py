@@ -83,6 +83,8 @@ class LdfModel:
         self.representations: list[Record] = ldf["signal_representations"]
         composition = ldf["node_composition"]
         self.configurations: list[Record] = composition["configurations"] if composition else []
+        # Thousands of nodes share a handful of LIN_protocol strings: each is read once.
+        self.versions: dict[str, Version] = {"": self.version}
 
     @cached_property
     def signal_facts(self) -> dict[str, SignalFacts]:
@@ -176,4 +178,7 @@ class LdfModel:
     def node_version(self, attributes: Record) -> Version:
         """The revision a node follows: its own LIN_protocol, or the file's when it gives none."""
         text: str = attributes["version"]
-        return protocol_version(text) if text else self.version
+        version = self.versions.get(text)
+        if version is None:
+            version = self.versions[text] = protocol_version(text)
+        return version

@@ -1,6 +1,7 @@
 """Names and frame identifiers that must pick out one item."""
 
 from collections.abc import Iterable, Iterator
+from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
 from lin_tools.rules.ldf.model import LdfModel
@@ -100,11 +101,13 @@ def names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_FRAME_ID)
 def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
     owners: dict[int, str] = {}
-    for frame in (*model.frames, *model.event_triggered_frames):
+    first_owner = owners.setdefault
+    at = DUPLICATE_FRAME_ID.at
+    for frame in chain(model.frames, model.event_triggered_frames):
         frame_id, name = frame["frame_id"], frame["name"]
-        owner = owners.setdefault(frame_id, name)
+        owner = first_owner(frame_id, name)
         if owner != name:
-            yield DUPLICATE_FRAME_ID.at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
+            yield at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_SIGNAL)
