@@ -2,6 +2,7 @@
 
 from collections.abc import Iterable, Iterator
 from itertools import chain
+from operator import itemgetter
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
 from lin_tools.rules.ldf.model import LdfModel
@@ -51,6 +52,8 @@ DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
     "A signal group name is defined once.",
     "Signal_groups { Door: 8 { } Door: 16 { } }",
 )
+
+SIGNAL_NAME = itemgetter("signal_name")
 
 
 def repeated(records: Iterable[Record], seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
@@ -114,7 +117,7 @@ def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
 def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
     for frame in model.frames:
         items = frame["signals"]
-        if len({item["signal_name"] for item in items}) == len(items):
+        if len(set(map(SIGNAL_NAME, items))) == len(items):
             continue
         seen: set[str] = set()
         for item in items:
