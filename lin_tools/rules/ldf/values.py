@@ -2,6 +2,7 @@
 
 from collections.abc import Iterator
 from itertools import chain
+from operator import itemgetter
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
@@ -36,6 +37,8 @@ ENCODING_OVERLAP = LDF_RULES.rule(
     "An encoding's logical values and physical ranges do not overlap, since decoders take the first match.",
     "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
+
+SIGNAL_NAMES = itemgetter("signal_names")
 
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
 WIDEST_RAW_VALUE_BITS = 64
@@ -90,16 +93,20 @@ def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
 def representations_fit(model: LdfModel) -> Iterator[Finding]:
-    represented: set[str] = set()
+    lines = model.representations
+    names = list(chain.from_iterable(map(SIGNAL_NAMES, lines)))
+    # Most files name each signal once: then the signals need not be remembered one by one.
+    represented: set[str] | None = set() if len(set(names)) != len(names) else None
     signals, spans = model.signal_facts, model.encoding_spans
-    for line in model.representations:
+    for line in lines:
         name = line["encoding_name"]
         span = spans.get(name)
         for signal_name in line["signal_names"]:
-            if signal_name in represented:
-                yield REPEATED_REPRESENTATION.at(
-                    line, f"signal '{signal_name}' is given a representation more than once")
-            represented.add(signal_name)
+            if represented is not None:
+                if signal_name in represented:
+                    yield REPEATED_REPRESENTATION.at(
+                        line, f"signal '{signal_name}' is given a representation more than once")
+                represented.add(signal_name)
             facts = signals.get(signal_name)
             if span is None or facts is None or facts[1]:
                 continue
