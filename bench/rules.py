@@ -1,18 +1,31 @@
 """Benchmarks lin-check's LDF rules on the generated cluster against its lenient parse.
 
-    python bench/rules.py [--size 26] [--runs 5]
+    PYTHONPATH=. python bench/rules.py [--size 26] [--runs 7] [--against REV] [--write]
 
 Times, as medians of CPU time with the garbage collector off: the lenient parse from content,
 `to_plain(positions=True)`, and `check_ldf` on its result; the ratio that counts is
 (to_plain + check_ldf) over the parse. It does so twice: on the file as generated, and on the
 same file with one fault of each rule injected (a text transformation of the generated file),
-so that the cost of reporting findings is measured too. Prints the figures and records nothing.
+so that the cost of reporting findings is measured too.
+
+--against REV measures the rules of git revision REV too (its lin_tools, in a child process),
+right after this checkout's, so that a change is judged against figures of the same hour on a
+shared machine. Prints the figures; --write records them as bench/results/rules.md and
+rewrites bench/RESULTS.md.
 """
 
 import argparse
+import json
+import os
+import platform
 import re
+import subprocess
 import sys
+import tarfile
+import tempfile
 from collections import Counter
+from datetime import datetime
+from io import BytesIO
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -23,7 +36,22 @@ from lin_tools import to_plain  # noqa: E402
 from lin_tools.rules import check_ldf  # noqa: E402
 from lin_tools.rules.catalogue import LDF_RULES  # noqa: E402
 from measures import Laps, collector_off  # noqa: E402
+from report import RESULTS_DIR, write_results  # noqa: E402
 
+SECTION_FILE = RESULTS_DIR / "rules.md"
+SECTION = "## LDF rules (bench/rules.py)"
+TARGET = 3.0  # (to_plain + check_ldf) over the parse
+# Why the target is out of reach, from profiles and timings of the rules' pieces on this file.
+WHERE_THE_TIME_GOES = (
+    "Where the time goes: `to_plain(positions=True)` alone takes some 2.4 times the parse, which would leave "
+    "the rules about 0.6 times the parse (50 ms), less than one pass of Python over the records they read: "
+    "some 600,000 (89,321 signals and as many frame entries, 129,915 encoding lines, 53,334 representations, "
+    "65,938 schedule entries, ...), each list read by every check that needs it. The time is in the memory "
+    "accesses rather than the interpreter: a field of a record that is no longer in the cache, or a name in "
+    "an index of 89,000 entries, costs 100 to 250 ns here, and building the indexes with C-level chains of "
+    "map, zip and itemgetter instead of Python loops was measured and is no faster. Each finding costs about "
+    "1 µs more to word, make and sort."
+)
 
 
 def after(pattern: str, inserted: str) -> tuple[str, str]:
@@ -97,29 +125,118 @@ def measure(text: str, runs: int) -> dict:
             "findings": Counter(finding.rule.id for finding in findings)}
 
 
+def measure_both(text: str, runs: int) -> dict[str, dict]:
+    return {"as generated": measure(text, runs), "one fault of each rule": measure(with_faults(text), runs)}
+
+
+def git(*args: str) -> bytes:
+    root = Path(__file__).resolve().parent.parent
+    return subprocess.run(["git", *args], cwd=root, capture_output=True, check=True).stdout
+
+
+def measured_at(revision: str, size: int, runs: int) -> dict[str, dict]:
+    """The figures of `revision`'s lin_tools, measured by this script in a child process."""
+    with tempfile.TemporaryDirectory() as checkout:
+        with tarfile.open(fileobj=BytesIO(git("archive", revision, "lin_tools"))) as archive:
+            archive.extractall(checkout, filter="data")
+        path = os.pathsep.join([checkout, *filter(None, [os.environ.get("PYTHONPATH")])])
+        child = subprocess.run(
+            [sys.executable, __file__, "--size", str(size), "--runs", str(runs), "--json"],
+            env={**os.environ, "PYTHONPATH": path}, capture_output=True, text=True, check=True)
+    return {label: {**figures, "findings": Counter(figures["findings"])}
+            for label, figures in json.loads(child.stdout).items()}
+
+
+def ratios(figures: dict) -> tuple[float, float]:
+    parse = figures["parse"]
+    return (figures["to_plain"] + figures["check"]) / parse, figures["check"] / parse
+
+
 def report(label: str, figures: dict) -> None:
     parse, plain, check = figures["parse"], figures["to_plain"], figures["check"]
     print(f"{label}: parse {parse * 1000:.0f} ms, to_plain {plain * 1000:.0f} ms, check_ldf {check * 1000:.0f} ms, "
           f"{sum(figures['findings'].values()):,} findings")
-    print(f"  (to_plain + check_ldf) / parse: {(plain + check) / parse:.2f}   check_ldf / parse: {check / parse:.2f}")
+    total, alone = ratios(figures)
+    print(f"  (to_plain + check_ldf) / parse: {total:.2f}   check_ldf / parse: {alone:.2f}")
+
+
+def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision: str | None, runs: int) -> str:
+    with open("/proc/cpuinfo") as f:
+        cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
+    commit = git("rev-parse", "--short", "HEAD").decode().strip()
+    if git("status", "--porcelain", "--", "lin_tools", "bench/rules.py"):
+        commit += " with uncommitted changes"
+    columns = list(figures)
+    options = f" --against {revision}" if revision else ""
+
+    def row(title: str, cell) -> str:
+        return f"| {title} | " + " | ".join(cell(figures[column], column) for column in columns) + " |"
+
+    lines = [
+        SECTION, "",
+        f"Written by `PYTHONPATH=. python bench/rules.py --runs {runs}{options} --write` into "
+        f"`bench/results/rules.md`, {datetime.now():%Y-%m-%d %H:%M}, at commit {commit}, {runs} runs per median. "
+        f"Machine: {cpu}, {len(os.sched_getaffinity(0))} CPUs, Python {platform.python_version()}.", "",
+        "CPU times with the collector off (`check_ldf` pauses the collector itself, so in lin-check it runs as "
+        "here). The generated cluster is not a valid one: its frames share 60 identifiers, its collision tables "
+        "are missing, and so on, so it already gives tens of thousands of findings; the second column adds one "
+        f"fault of each of the {len(LDF_RULES.rules)} rules (insertions after each section's header, and the "
+        "duplicates they add make the duplicate searches run in full).", "",
+        "| | " + " | ".join(columns) + " |",
+        "|---|" + "---:|" * len(columns),
+        row("lenient parse from content, ms", lambda f, _: f"{f['parse'] * 1000:.0f}"),
+        row("`to_plain(positions=True)`, ms", lambda f, _: f"{f['to_plain'] * 1000:.0f}"),
+        row("`check_ldf`, ms", lambda f, _: f"{f['check'] * 1000:.0f}"),
+    ]
+    if earlier is not None:
+        lines.append(row(f"`check_ldf` at {revision}, ms", lambda _, column: f"{earlier[column]['check'] * 1000:.0f}"))
+    lines += [
+        row("findings", lambda f, _: f"{sum(f['findings'].values()):,}"),
+        row("(to_plain + check_ldf) over parse, x", lambda f, _: f"{ratios(f)[0]:.2f}"),
+        row("  check_ldf alone over parse, x", lambda f, _: f"{ratios(f)[1]:.2f}"),
+    ]
+    if earlier is not None:
+        lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{ratios(earlier[column])[1]:.2f}"))
+    met = all(ratios(f)[0] <= TARGET for f in figures.values())
+    lines += ["", f"Target (to_plain + check_ldf) over parse <= {TARGET:g}: {'met' if met else 'not met'}."]
+    if not met:
+        lines += ["", WHERE_THE_TIME_GOES]
+    return "\n".join(lines) + "\n"
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--size", type=int, default=26, help="size of the generated LDF in MB")
-    parser.add_argument("--runs", type=int, default=5, help="runs per median")
+    parser.add_argument("--runs", type=int, default=7, help="runs per median")
+    parser.add_argument("--against", metavar="REV", help="measure the rules of this git revision too")
+    parser.add_argument("--write", action="store_true", help="record the figures in bench/results/rules.md")
+    parser.add_argument("--json", action="store_true", help=argparse.SUPPRESS)  # a child's answer to --against
     args = parser.parse_args()
     path = data_file("ldf", args.size)
     with open(path, encoding="utf-8", newline="") as f:
         text = f.read()
+    figures = measure_both(text, args.runs)
+    if args.json:
+        print(json.dumps(figures))
+        return
     print(f"{path.name}: {len(text.encode()):,} bytes, {args.runs} runs per median")
-    generated = measure(text, args.runs)
-    report("as generated", generated)
-    faulty = measure(with_faults(text), args.runs)
-    report("one fault of each rule injected", faulty)
+    for label, measured in figures.items():
+        report(label, measured)
+    generated, faulty = figures.values()
     unbroken = sorted(id for id in LDF_RULES.rules if faulty["findings"][id] <= generated["findings"][id])
     if unbroken:
         print(f"  injected faults not found: {', '.join(unbroken)}")
+    earlier = None
+    if args.against:
+        earlier = measured_at(args.against, args.size, args.runs)
+        for label, measured in earlier.items():
+            report(f"{label}, at {args.against}", measured)
+            if measured["findings"] != figures[label]["findings"]:
+                print(f"  the findings per rule differ from this checkout's on the file {label}")
+    if args.write:
+        SECTION_FILE.write_text(section(figures, earlier, args.against, args.runs))
+        write_results()
+        print("bench/results/rules.md and bench/RESULTS.md updated", file=sys.stderr)
 
 
 if __name__ == "__main__":

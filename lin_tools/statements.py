@@ -4,7 +4,6 @@ finding comes at its record, and the statement is looked up in the text from the
 
 import re
 from collections.abc import Iterable, Iterator
-from dataclasses import replace
 
 from lin_tools.columns import SourceLines
 from lin_tools.rules import Finding
@@ -52,4 +51,4 @@ def placed_at_statements(findings: Iterable[Finding], lines: SourceLines) -> Ite
         place = None
         if finding.keyword is not None:
             place = statement_in_record(lines, finding.line, finding.column, finding.keyword.encode())
-        yield finding if place is None else replace(finding, line=place[0], column=place[1])
+        yield finding if place is None else finding._replace(line=place[0], column=place[1])

@@ -7,7 +7,8 @@ severity, a one-line summary and a short example of text that makes it fire.
 
 from collections.abc import Callable, Iterable, Mapping, Sequence
 from dataclasses import dataclass
-from typing import Any, Literal, TypeAlias
+from operator import attrgetter
+from typing import Any, Literal, NamedTuple, TypeAlias
 
 Severity: TypeAlias = Literal["error", "warning"]
 
@@ -27,11 +28,15 @@ class Rule:
     def at(self, record: Record, message: str, keyword: str | None = None) -> "Finding":
         """A finding of this rule placed at the record's first token; with `keyword`, at the
         statement of the record that it begins, where the text holds one."""
-        return Finding(self, message, record["line"], record["column"], keyword)
+        # Made straight from its fields, past NamedTuple's Python-level constructor: a large
+        # file has tens of thousands of findings.
+        return _new_finding(Finding, (self, message, record["line"], record["column"], keyword))
 
 
-@dataclass(frozen=True)
-class Finding:
+class Finding(NamedTuple):
+    """A tuple rather than a class of its own, so that making one is cheap; `_replace` gives a
+    copy with other fields."""
+
     rule: Rule
     message: str
     line: int
@@ -43,6 +48,11 @@ class Finding:
     @property
     def severity(self) -> Severity:
         return self.rule.severity
+
+
+_new_finding = tuple.__new__
+# Findings are ordered by their place in the text.
+_place = attrgetter("line", "column")
 
 
 Check: TypeAlias = Callable[[Any], Iterable[Finding]]
@@ -87,7 +97,7 @@ class Registry:
                 findings.extend(check.run(model))
             elif chosen:
                 findings.extend(finding for finding in check.run(model) if finding.rule.id in chosen)
-        findings.sort(key=lambda finding: (finding.line, finding.column))
+        findings.sort(key=_place)
         return findings
 
 

@@ -1,18 +1,19 @@
 """The rules inside one LDF: references (LDF1xx), uniqueness (LDF2xx), layout (LDF3xx), values
 (LDF4xx), identifiers (LDF5xx), node attributes (LDF6xx) and schedule timing (LDF7xx)."""
 
+from lin_tools.plain import collection_paused
 from lin_tools.rules.catalogue import ALL, LDF_RULES, Finding, Record, Selection
 from lin_tools.rules.ldf import identifiers, layout, node_attributes, references, uniqueness, values  # noqa: F401
-from lin_tools.rules.ldf.collector import collector_paused
 from lin_tools.rules.ldf.model import LdfModel
-from lin_tools.rules.ldf.resolved import resolved
 from lin_tools.rules.ldf.timing import TableLoad, bus_loads
 
 
 def check_ldf(ldf: Record, selection: Selection = ALL) -> list[Finding]:
     """Every finding of the selected LDF rules on `ldf` (an LdfFile as plain data with positions)."""
-    with collector_paused():
-        return LDF_RULES.run(LdfModel(ldf), resolved(selection, LDF_RULES.rules))
+    # The rules make no reference cycles, and a collection meanwhile would walk the file's
+    # millions of records for nothing.
+    with collection_paused():
+        return LDF_RULES.run(LdfModel(ldf), selection)
 
 
 __all__ = ["TableLoad", "bus_loads", "check_ldf"]

@@ -1,6 +1,6 @@
 """Where signals sit in frames and groups, how large they are, and which items nothing uses."""
 
-from collections.abc import Iterator
+from collections.abc import Iterable, Iterator
 from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
@@ -70,55 +70,64 @@ MAX_ARRAY_BITS = 64
 MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
 
 
-def placements(items: list[Record], signals: dict[str, SignalFacts], offset_key: str, size_bits: int, owner: str,
-               overlap: Rule, past_end: Rule, publisher: str | None = None) -> Iterator[Finding]:
-    """Items (signals at their bit offsets) that overlap an earlier one or end past `size_bits`,
-    reported as `overlap` and `past_end`; `owner` names the frame or group. Given the frame's
-    `publisher`, also byte arrays off a byte boundary and signals someone else publishes.
+# What holds signals at offsets: its kind ("frame", "signal group") and name, its items, its size
+# in bits and, for a frame, its publisher.
+Owner = tuple[str, str, list[Record], int, str | None]
+
+
+def placements(owners: Iterable[Owner], signals: dict[str, SignalFacts], offset_key: str,
+               overlap: Rule, past_end: Rule) -> Iterator[Finding]:
+    """Items (signals at their bit offsets) that overlap an earlier one of their owner or end past
+    its size, reported as `overlap` and `past_end`. Of a frame with a publisher, also byte arrays
+    off a byte boundary and signals someone else publishes.
 
     This is the largest loop of the rules (every signal of every frame), hence one pass that
-    looks each signal up once."""
-    taken = 0  # one bit for every bit of the frame or group that an earlier item holds
-    for item in items:
-        facts = signals.get(item["signal_name"])
-        if facts is None:
-            continue
-        size, is_array, signal_publisher = facts
-        offset = item[offset_key]
-        if offset < 0 or offset + size > size_bits:
-            yield past_end.at(item, f"{owner} places signal '{item['signal_name']}' ({size} bits) at bit {offset}, "
-                              f"past its {size_bits} bits")
-        elif 0 < size and offset + size <= TRACKED_BITS:
-            bits = ((1 << size) - 1) << offset
-            if bits & taken:
-                yield overlap.at(
-                    item, f"{owner} places signal '{item['signal_name']}' at bit {offset}, over bits of another signal")
-            taken |= bits
-        if publisher is None:
-            continue
-        if is_array and offset % 8:
-            yield BYTE_ARRAY_ALIGNMENT.at(
-                item, f"{owner} places byte array '{item['signal_name']}' at bit {offset}, not at a byte boundary")
-        if signal_publisher != publisher:
-            yield SIGNAL_PUBLISHER_MISMATCH.at(
-                item, f"{owner} is published by '{publisher}' but carries signal '{item['signal_name']}', "
-                f"published by '{signal_publisher}'")
+    looks each signal up once, and the owner's description made only for a finding."""
+    get = signals.get
+    for kind, name, items, size_bits, publisher in owners:
+        taken = 0  # one bit for every bit of the frame or group that an earlier item holds
+        for item in items:
+            facts = get(item["signal_name"])
+            if facts is None:
+                continue
+            size, is_array, signal_publisher = facts
+            offset = item[offset_key]
+            if offset < 0 or offset + size > size_bits:
+                yield past_end.at(item, f"{kind} '{name}' places signal '{item['signal_name']}' ({size} bits) "
+                                  f"at bit {offset}, past its {size_bits} bits")
+            elif 0 < size and offset + size <= TRACKED_BITS:
+                bits = ((1 << size) - 1) << offset
+                if bits & taken:
+                    yield overlap.at(item, f"{kind} '{name}' places signal '{item['signal_name']}' at bit {offset}, "
+                                     "over bits of another signal")
+                taken |= bits
+            if publisher is None:
+                continue
+            if is_array and offset % 8:
+                yield BYTE_ARRAY_ALIGNMENT.at(item, f"{kind} '{name}' places byte array '{item['signal_name']}' "
+                                              f"at bit {offset}, not at a byte boundary")
+            if signal_publisher != publisher:
+                yield SIGNAL_PUBLISHER_MISMATCH.at(
+                    item, f"{kind} '{name}' is published by '{publisher}' but carries signal "
+                    f"'{item['signal_name']}', published by '{signal_publisher}'")
 
 
 @LDF_RULES.check(SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, FRAME_SIZE, BYTE_ARRAY_ALIGNMENT, SIGNAL_PUBLISHER_MISMATCH)
 def frame_layout(model: LdfModel) -> Iterator[Finding]:
-    signals = model.signal_facts
     for frame in model.frames:
-        name, frame_bytes = frame["name"], frame["frame_size"]
+        frame_bytes = frame["frame_size"]
         if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
-            yield FRAME_SIZE.at(frame, f"frame '{name}' holds {frame_bytes} bytes, not 1 to 8")
-        yield from placements(frame["signals"], signals, "signal_offset", 8 * frame_bytes, f"frame '{name}'",
-                              SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, frame["published_by"])
-    diagnostic = model.diagnostic_signal_facts
-    for frame in model.diagnostic_frames:
-        for owner, key in (("frame 'MasterReq'", "master_signals"), ("frame 'SlaveResp'", "slave_signals")):
-            yield from placements(frame[key], diagnostic, "signal_offset", 8 * DIAGNOSTIC_SLOT_BYTES, owner,
-                                  SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+            yield FRAME_SIZE.at(frame, f"frame '{frame['name']}' holds {frame_bytes} bytes, not 1 to 8")
+    frames: Iterator[Owner] = (
+        ("frame", frame["name"], frame["signals"], 8 * frame["frame_size"], frame["published_by"])
+        for frame in model.frames)
+    yield from placements(frames, model.signal_facts, "signal_offset", SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+    diagnostic: list[Owner] = [
+        ("frame", name, frame[key], 8 * DIAGNOSTIC_SLOT_BYTES, None)
+        for frame in model.diagnostic_frames
+        for name, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals"))]
+    yield from placements(diagnostic, model.diagnostic_signal_facts, "signal_offset", SIGNAL_OVERLAP,
+                          SIGNAL_PAST_FRAME_END)
 
 
 @LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE)
@@ -144,16 +153,17 @@ def everything_used(model: LdfModel) -> Iterator[Finding]:
             if command["type"] == "Frame"}
     for grouped in (model.event_triggered_frames, model.sporadic_frames):
         sent.update(name for frame in grouped for name in frame["frame_names"])
-    if model.frame_names <= sent:
+    unsent = model.frame_names - sent
+    if not unsent:
         return
     for frames in (model.frames, model.event_triggered_frames, model.sporadic_frames):
         for frame in frames:
-            if frame["name"] not in sent:
+            if frame["name"] in unsent:
                 yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
 
 
 @LDF_RULES.check(GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
 def group_layout(model: LdfModel) -> Iterator[Finding]:
-    for group in model.signal_groups:
-        yield from placements(group["items"], model.signal_facts, "group_offset", group["group_size"],
-                              f"signal group '{group['name']}'", GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
+    groups: Iterator[Owner] = (("signal group", group["name"], group["items"], group["group_size"], None)
+                               for group in model.signal_groups)
+    yield from placements(groups, model.signal_facts, "group_offset", GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)

@@ -19,13 +19,30 @@ Interval = tuple[float, float]
 # it is a byte array, and its publisher (empty for a diagnostic signal). A plain tuple, because
 # building one per signal of a large file has to be cheap.
 SignalFacts = tuple[int, bool, str]
-EncodingClaims = tuple[list[tuple[Interval, Record]], Interval | None]
+# An encoding's claims: the raw values its lines claim and those lines, in file order, the span
+# from the lowest to the highest of them, and whether they are tidy (see `tidy`).
+EncodingClaims = tuple[list[Interval], list[Record], Interval | None, bool]
 
 
 def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
     """The longest a frame with `data_bytes` of data may take on the bus, in ms: 1.4 times its
     nominal length of 34 header bits plus 10 bits per data and checksum byte."""
     return 1.4 * (34 + 10 * (data_bytes + 1)) / speed_kbps
+
+
+def tidy(intervals: list[Interval]) -> bool:
+    """Whether no interval runs backwards and no two overlap: then an encoding needs no closer
+    look, which matters for the tens of thousands of small encodings."""
+    if len(intervals) == 2:
+        (low, high), (other_low, other_high) = intervals
+        return low <= high and other_low <= other_high and (high < other_low or other_high < low)
+    previous_high = -inf
+    # Sorted by their lows, intervals that do not overlap each end before the next begins.
+    for low, high in sorted(intervals):
+        if low > high or low <= previous_high:
+            return False
+        previous_high = high
+    return True
 
 
 def by_name(records: Sequence[Record], key: str = "name") -> dict[str, Record]:
@@ -66,6 +83,8 @@ class LdfModel:
         self.representations: list[Record] = ldf["signal_representations"]
         composition = ldf["node_composition"]
         self.configurations: list[Record] = composition["configurations"] if composition else []
+        # Thousands of nodes share a handful of LIN_protocol strings: each is read once.
+        self.versions: dict[str, Version] = {"": self.version}
 
     @cached_property
     def signal_facts(self) -> dict[str, SignalFacts]:
@@ -101,12 +120,12 @@ class LdfModel:
 
     @cached_property
     def encoding_claims(self) -> list[EncodingClaims]:
-        """For each encoding, in file order, the raw values each of its lines claims, with the
-        line (one value for a logical value, min to max for a physical range; bcd and ascii
-        lines claim none), and the span from the lowest to the highest of them."""
+        """The claims of each encoding, in file order: a logical value claims one raw value, a
+        physical range its min to max; bcd and ascii lines claim none."""
         claims: list[EncodingClaims] = []
         for encoding in self.encodings:
-            claimed = []
+            claimed: list[Interval] = []
+            lines: list[Record] = []
             low, high = inf, -inf
             for value in encoding["values"]:
                 kind = value["value_type"]
@@ -116,19 +135,25 @@ class LdfModel:
                     interval = (value["min_value"], value["max_value"])
                 else:
                     continue
-                claimed.append((interval, value))
+                claimed.append(interval)
+                lines.append(value)
                 if interval[0] < low:
                     low = interval[0]
                 if interval[1] > high:
                     high = interval[1]
-            claims.append((claimed, (low, high) if claimed else None))
+            if not claimed:
+                claims.append((claimed, lines, None, True))
+            elif len(claimed) == 1:
+                claims.append((claimed, lines, (low, high), low <= high))
+            else:
+                claims.append((claimed, lines, (low, high), tidy(claimed)))
         return claims
 
     @cached_property
     def encoding_spans(self) -> dict[str, Interval | None]:
         """The span of raw values of each encoding by name, the first of two with one name."""
         pairs = zip(reversed(self.encodings), reversed(self.encoding_claims))
-        return {encoding["name"]: span for encoding, (_, span) in pairs}
+        return {encoding["name"]: span for encoding, (_, _, span, _) in pairs}
 
     def frame_bytes(self, name: str) -> int | None:
         """The data bytes a frame slot may carry: an unconditional frame's size, the largest of an
@@ -153,4 +178,7 @@ class LdfModel:
     def node_version(self, attributes: Record) -> Version:
         """The revision a node follows: its own LIN_protocol, or the file's when it gives none."""
         text: str = attributes["version"]
-        return protocol_version(text) if text else self.version
+        version = self.versions.get(text)
+        if version is None:
+            version = self.versions[text] = protocol_version(text)
+        return version

@@ -155,10 +155,10 @@ def schedule_references(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(UNDEFINED_ATTRIBUTE_NODE, UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL,
                  UNDEFINED_CONFIGURABLE_FRAME)
 def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
-    signals = model.signal_facts
+    signals, slaves, frames = model.signal_facts, model.slave_names, model.frame_names
     for node in model.node_attributes:
         name = node["name"]
-        if name not in model.slave_names:
+        if name not in slaves:
             yield UNDEFINED_ATTRIBUTE_NODE.at(node, f"node attributes describe '{name}', which is not a slave node")
         response_error = node["response_error_signal"]
         if response_error and response_error not in signals:
@@ -170,19 +170,20 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
                 yield UNDEFINED_FAULT_STATE_SIGNAL.at(
                     node, f"node '{name}' lists fault state signal '{signal}', which is not defined", "fault_state_signals")
         for frame in node["configurable_frames"]:
-            if frame["frame_name"] not in model.frame_names and frame["frame_name"] not in DIAGNOSTIC_FRAME_NAMES:
+            if frame["frame_name"] not in frames and frame["frame_name"] not in DIAGNOSTIC_FRAME_NAMES:
                 yield UNDEFINED_CONFIGURABLE_FRAME.at(
                     frame, f"node '{name}' lists configurable frame '{frame['frame_name']}', which is not defined")
 
 
 @LDF_RULES.check(UNDEFINED_ENCODING, UNDEFINED_REPRESENTED_SIGNAL)
 def representation_references(model: LdfModel) -> Iterator[Finding]:
+    encodings, signals = model.encodings_by_name, model.signal_facts
     for line in model.representations:
         encoding = line["encoding_name"]
-        if encoding not in model.encodings_by_name:
+        if encoding not in encodings:
             yield UNDEFINED_ENCODING.at(line, f"representation names encoding '{encoding}', which is not defined")
         for signal in line["signal_names"]:
-            if signal not in model.signal_facts:
+            if signal not in signals:
                 yield UNDEFINED_REPRESENTED_SIGNAL.at(
                     line, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
 

@@ -3,9 +3,11 @@ load each schedule table puts on the bus."""
 
 from collections.abc import Iterator
 from dataclasses import dataclass
+from math import inf
+from operator import itemgetter
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
-from lin_tools.rules.ldf.model import LdfModel, frame_time_ms
+from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, frame_time_ms
 
 SLOT_TOO_SHORT = LDF_RULES.rule(
     "LDF701", "slot-too-short", "error",
@@ -17,6 +19,8 @@ SLOT_OFF_TIME_BASE = LDF_RULES.rule(
     "A schedule slot's delay is a whole multiple of the master's time base.",
     "Master: BCM, 5 ms, 0.1 ms; ...\nSchedule_tables { Normal { Status delay 12 ms; } }",
 )
+
+FRAME_SIZE_FIELD = itemgetter("frame_size")
 
 # Delays and time bases are decimal fractions read into doubles ("0.1 ms" times 3 is not 0.3).
 RELATIVE_TOLERANCE = 1e-9
@@ -70,24 +74,30 @@ def off_time_base(delay: float, time_base: float) -> bool:
 def slots_timed(model: LdfModel) -> Iterator[Finding]:
     nodes = model.nodes_record
     time_base, jitter = nodes["time_base"], nodes["jitter"]
+    # A delay that the largest frame of the file would fit in is long enough for any slot: only
+    # shorter ones need their frame looked up.
+    largest = max(DIAGNOSTIC_SLOT_BYTES, max(map(FRAME_SIZE_FIELD, model.frames), default=0))
+    long_enough = inf if model.speed <= 0 else (frame_time_ms(largest, model.speed) + jitter) * (1 - RELATIVE_TOLERANCE)
     # Files repeat a few delays and frames over and over: judge each once.
     needed: dict[str, float | None] = {}
     misaligned: dict[float, bool] = {}
     for table in model.schedule_tables:
         for command in table["commands"]:
             delay = command["frame_time"]
-            key = command["frame_name"] if command["type"] == "Frame" else ""
-            if key not in needed:
-                worst = slot_time_ms(model, command)
-                needed[key] = None if worst is None else worst + jitter
-            required = needed[key]
-            if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
-                yield SLOT_TOO_SHORT.at(
-                    command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
-                    f"less than the {required:.2f} ms it may take")
-            if delay not in misaligned:
-                misaligned[delay] = off_time_base(delay, time_base)
-            if misaligned[delay]:
+            if delay < long_enough:
+                key = command["frame_name"] if command["type"] == "Frame" else ""
+                if key not in needed:
+                    worst = slot_time_ms(model, command)
+                    needed[key] = None if worst is None else worst + jitter
+                required = needed[key]
+                if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
+                    yield SLOT_TOO_SHORT.at(
+                        command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
+                        f"less than the {required:.2f} ms it may take")
+            off = misaligned.get(delay)
+            if off is None:
+                off = misaligned[delay] = off_time_base(delay, time_base)
+            if off:
                 yield SLOT_OFF_TIME_BASE.at(
                     command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
                     f"not a multiple of the {time_base:g} ms time base")

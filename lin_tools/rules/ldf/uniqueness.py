@@ -1,6 +1,8 @@
 """Names and frame identifiers that must pick out one item."""
 
 from collections.abc import Iterable, Iterator
+from itertools import chain
+from operator import itemgetter
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
 from lin_tools.rules.ldf.model import LdfModel
@@ -51,6 +53,8 @@ DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
     "Signal_groups { Door: 8 { } Door: 16 { } }",
 )
 
+SIGNAL_NAME = itemgetter("signal_name")
+
 
 def repeated(records: Iterable[Record], seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
     """A finding at every record whose name is already in `seen`, which it fills."""
@@ -100,18 +104,20 @@ def names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_FRAME_ID)
 def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
     owners: dict[int, str] = {}
-    for frame in (*model.frames, *model.event_triggered_frames):
+    first_owner = owners.setdefault
+    at = DUPLICATE_FRAME_ID.at
+    for frame in chain(model.frames, model.event_triggered_frames):
         frame_id, name = frame["frame_id"], frame["name"]
-        owner = owners.setdefault(frame_id, name)
+        owner = first_owner(frame_id, name)
         if owner != name:
-            yield DUPLICATE_FRAME_ID.at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
+            yield at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_SIGNAL)
 def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
     for frame in model.frames:
         items = frame["signals"]
-        if len({item["signal_name"] for item in items}) == len(items):
+        if len(set(map(SIGNAL_NAME, items))) == len(items):
             continue
         seen: set[str] = set()
         for item in items:

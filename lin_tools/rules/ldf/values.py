@@ -2,9 +2,9 @@
 
 from collections.abc import Iterator
 from itertools import chain
-from math import inf
+from operator import itemgetter
 
-from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
+from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
@@ -37,6 +37,8 @@ ENCODING_OVERLAP = LDF_RULES.rule(
     "An encoding's logical values and physical ranges do not overlap, since decoders take the first match.",
     "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
+
+SIGNAL_NAMES = itemgetter("signal_names")
 
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
 WIDEST_RAW_VALUE_BITS = 64
@@ -74,11 +76,11 @@ def describe(interval: Interval) -> str:
 
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
-    for encoding, (claimed, _) in zip(model.encodings, model.encoding_claims):
-        if tidy(claimed):
+    for encoding, (claimed, lines, _, tidy) in zip(model.encodings, model.encoding_claims):
+        if tidy:
             continue
         earlier: list[Interval] = []
-        for (low, high), value in claimed:
+        for (low, high), value in zip(claimed, lines):
             if low > high:
                 yield ENCODING_RANGE_ORDER.at(
                     value, f"encoding '{encoding['name']}' has a physical range from {low:g} down to {high:g}")
@@ -89,32 +91,22 @@ def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
             earlier.append((low, high))
 
 
-def tidy(claimed: list[tuple[Interval, Record]]) -> bool:
-    """Whether no range of `claimed` runs backwards and no two claimed values overlap: then only
-    one look at each line is needed, which matters for the tens of thousands of small encodings."""
-    if len(claimed) < 2:
-        return not claimed or claimed[0][0][0] <= claimed[0][0][1]
-    previous_high = -inf
-    # Sorted by their lows, intervals that do not overlap each end before the next begins.
-    for low, high in sorted([interval for interval, _ in claimed]):
-        if low > high or low <= previous_high:
-            return False
-        previous_high = high
-    return True
-
-
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
 def representations_fit(model: LdfModel) -> Iterator[Finding]:
-    represented: set[str] = set()
+    lines = model.representations
+    names = list(chain.from_iterable(map(SIGNAL_NAMES, lines)))
+    # Most files name each signal once: then the signals need not be remembered one by one.
+    represented: set[str] | None = set() if len(set(names)) != len(names) else None
     signals, spans = model.signal_facts, model.encoding_spans
-    for line in model.representations:
+    for line in lines:
         name = line["encoding_name"]
         span = spans.get(name)
         for signal_name in line["signal_names"]:
-            if signal_name in represented:
-                yield REPEATED_REPRESENTATION.at(
-                    line, f"signal '{signal_name}' is given a representation more than once")
-            represented.add(signal_name)
+            if represented is not None:
+                if signal_name in represented:
+                    yield REPEATED_REPRESENTATION.at(
+                        line, f"signal '{signal_name}' is given a representation more than once")
+                represented.add(signal_name)
             facts = signals.get(signal_name)
             if span is None or facts is None or facts[1]:
                 continue
