@@ -5,6 +5,7 @@ from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
+from lin_tools.rules.limits import MAX_ARRAY_BITS, MAX_FRAME_BYTES, MAX_SCALAR_BITS, MIN_ARRAY_BITS, MIN_FRAME_BYTES
 
 SIGNAL_OVERLAP = LDF_RULES.rule(
     "LDF301", "frame-signal-overlap", "error",
@@ -65,9 +66,6 @@ GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
 # Overlaps are found with one bit per bit of the frame or group; bits past what any frame or
 # group may hold are not tracked, so that a wild size or offset cannot build a huge integer.
 TRACKED_BITS = 8 * 64
-MAX_SCALAR_BITS = 16
-MAX_ARRAY_BITS = 64
-MIN_FRAME_BYTES, MAX_FRAME_BYTES = 1, 8
 
 
 # What holds signals at offsets: its kind ("frame", "signal group") and name, its items, its size
@@ -135,7 +133,7 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
     for signal in chain(model.signals, model.diagnostic_signals):
         size = signal["size"]
         if signal["init_value"]["is_array"]:
-            if not 8 <= size <= MAX_ARRAY_BITS or size % 8:
+            if not MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS or size % 8:
                 yield BYTE_ARRAY_SIZE.at(
                     signal, f"byte array '{signal['name']}' has {size} bits, not 8 to 64 in whole bytes")
         elif not 1 <= size <= MAX_SCALAR_BITS:

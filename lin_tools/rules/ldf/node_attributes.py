@@ -4,6 +4,7 @@ from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.limits import FIRST_SLAVE_NAD, LAST_FUNCTION_ID, LAST_SLAVE_NAD, LAST_SUPPLIER_ID, LAST_VARIANT
 from lin_tools.rules.versions import LIN_2_1
 
 NAD_RANGE = LDF_RULES.rule(
@@ -42,10 +43,6 @@ MISSING_RESPONSE_ERROR = LDF_RULES.rule(
     "DoorFL { LIN_protocol = \"2.1\"; configured_NAD = 0x10;\n  product_id = 0x1E, 0x0101; }",
 )
 
-FIRST_NAD, LAST_NAD = 0x01, 0x7D
-LAST_SUPPLIER_ID = 0x7FFE
-LAST_FUNCTION_ID = 0xFFFF
-LAST_VARIANT = 0xFF
 
 
 @LDF_RULES.check(NAD_RANGE, SUPPLIER_ID_RANGE, FUNCTION_ID_RANGE, VARIANT_RANGE, RESPONSE_ERROR_PUBLISHER,
@@ -54,7 +51,7 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
     for node in model.node_attributes:
         name = node["name"]
         for label, nad in (("configured", node["configured_nad"]), ("initial", node["initial_nad"])):
-            if nad is not None and not FIRST_NAD <= nad <= LAST_NAD:
+            if nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
                 yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD {nad:#04x}, not 0x01 to 0x7D", f"{label}_NAD")
         product = node["product_id"]
         # A product_id the text does not give has no position.
