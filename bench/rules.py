@@ -4,7 +4,9 @@
 
 Times, as medians of CPU time with the garbage collector off: the lenient parse from content,
 `to_plain(positions=True)`, and `check_ldf` on its result; the ratio that counts is
-(to_plain + check_ldf) over the parse. It does so twice: on the file as generated, and on the
+(to_plain + check_ldf) over the parse. Then the whole `lin-check --quiet` command with every rule
+against the same command with none (`--ignore LDF,NCF`, which reads and parses the file and
+writes its summary): what a user waits for. It does so twice: on the file as generated, and on the
 same file with one fault of each rule injected (a text transformation of the generated file),
 so that the cost of reporting findings is measured too.
 
@@ -19,6 +21,8 @@ import json
 import os
 import platform
 import re
+import resource
+import statistics
 import subprocess
 import sys
 import tarfile
@@ -125,8 +129,31 @@ def measure(text: str, runs: int) -> dict:
             "findings": Counter(finding.rule.id for finding in findings)}
 
 
+def command_seconds(path: Path, runs: int, *options: str) -> float:
+    """The median CPU time of `lin-check --quiet OPTIONS PATH` as a process of its own."""
+    seconds = []
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        subprocess.run([sys.executable, "-m", "lin_tools", "--quiet", *options, str(path)],
+                       stdout=subprocess.DEVNULL, check=False)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        seconds.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    return statistics.median(seconds)
+
+
+def measure_command(text: str, runs: int) -> dict:
+    """The whole command, from start to exit, with every rule and with none: what a user waits for."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = Path(folder) / "bench.ldf"
+        path.write_text(text, encoding="utf-8", newline="")
+        return {"command_parse": command_seconds(path, runs, "--ignore", "LDF,NCF"),
+                "command_rules": command_seconds(path, runs)}
+
+
 def measure_both(text: str, runs: int) -> dict[str, dict]:
-    return {"as generated": measure(text, runs), "one fault of each rule": measure(with_faults(text), runs)}
+    faulty = with_faults(text)
+    return {"as generated": {**measure(text, runs), **measure_command(text, runs)},
+            "one fault of each rule": {**measure(faulty, runs), **measure_command(faulty, runs)}}
 
 
 def git(*args: str) -> bytes:
@@ -158,6 +185,8 @@ def report(label: str, figures: dict) -> None:
           f"{sum(figures['findings'].values()):,} findings")
     total, alone = ratios(figures)
     print(f"  (to_plain + check_ldf) / parse: {total:.2f}   check_ldf / parse: {alone:.2f}")
+    print(f"  lin-check: {figures['command_rules']:.2f} s with every rule, {figures['command_parse']:.2f} s with none: "
+          f"{figures['command_rules'] / figures['command_parse']:.2f}")
 
 
 def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision: str | None, runs: int) -> str:
@@ -194,6 +223,10 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         row("findings", lambda f, _: f"{sum(f['findings'].values()):,}"),
         row("(to_plain + check_ldf) over parse, x", lambda f, _: f"{ratios(f)[0]:.2f}"),
         row("  check_ldf alone over parse, x", lambda f, _: f"{ratios(f)[1]:.2f}"),
+        row("`lin-check --quiet --ignore LDF,NCF FILE` (the parse alone), s", lambda f, _: f"{f['command_parse']:.2f}"),
+        row("`lin-check --quiet FILE` (every rule), s", lambda f, _: f"{f['command_rules']:.2f}"),
+        row("  the command with every rule over the parse alone, x",
+            lambda f, _: f"{f['command_rules'] / f['command_parse']:.2f}"),
     ]
     if earlier is not None:
         lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{ratios(earlier[column])[1]:.2f}"))

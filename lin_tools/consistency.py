@@ -7,7 +7,18 @@ from contextlib import contextmanager
 from lin_tools.checking import FileCheck
 from lin_tools.columns import SourceLines
 from lin_tools.plain import collection_paused, to_plain
-from lin_tools.rules import Finding, Record, Selection, bus_loads, check_ldf, check_ncf, check_ncf_against_ldf
+from lin_tools.rules import (
+    LDF_RULES,
+    NCF_AGAINST_LDF_RULES,
+    NCF_RULES,
+    Finding,
+    Record,
+    Selection,
+    bus_loads,
+    check_ldf,
+    check_ncf,
+    check_ncf_against_ldf,
+)
 from lin_tools.statements import placed_at_statements
 
 RULES_OF_FORMAT: dict[str, Callable[[Record, Selection], list[Finding]]] = {"ldf": check_ldf, "ncf": check_ncf}
@@ -49,10 +60,19 @@ def in_place(check: FileCheck, findings: list[Finding]) -> list[Finding]:
     return findings
 
 
+def reads_records(format_name: str, selection: Selection) -> bool:
+    """Whether some selected rule reads a file of this format: its own rules, and for either
+    format the comparison of an NCF with an LDF."""
+    own = LDF_RULES if format_name == "ldf" else NCF_RULES
+    return any(selection.includes(id) for registry in (own, NCF_AGAINST_LDF_RULES) for id in registry.rules)
+
+
 def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False) -> Record | None:
     """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
     schedule loads into `check.loads`); returns the plain data they read, None when the file
     has no record tree or the rules failed on it."""
+    if check.format is None or not (with_loads or reads_records(check.format, selection)):
+        return None  # the conversion alone would take twice the parse
     record = None
     with checking_rules(check):
         plain = as_record(check)

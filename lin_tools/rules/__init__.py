@@ -29,6 +29,9 @@ CATALOGUE: Mapping[str, Rule] = dict(
 __all__ = [
     "ALL",
     "CATALOGUE",
+    "LDF_RULES",
+    "NCF_AGAINST_LDF_RULES",
+    "NCF_RULES",
     "Finding",
     "Record",
     "Rule",
