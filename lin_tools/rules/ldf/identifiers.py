@@ -56,12 +56,12 @@ def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
     for frame in (*model.frames, *model.event_triggered_frames):
         if not 0 <= frame["frame_id"] <= LAST_SIGNAL_CARRYING_ID:
             yield FRAME_ID_RANGE.at(
-                frame, f"frame '{frame['name']}' has identifier {frame['frame_id']:#04x}, not 0x00 to 0x3B")
+                frame, f"frame '{frame['name']}' has identifier 0x{frame['frame_id']:02X}, not 0x00 to 0x3B")
     for frame in model.diagnostic_frames:
         for name, key, expected in DIAGNOSTIC_IDS:
             if frame[key] != expected:
                 yield DIAGNOSTIC_FRAME_ID.at(
-                    frame, f"frame '{name}' has identifier {frame[key]:#04x}, not {expected:#04x}")
+                    frame, f"frame '{name}' has identifier 0x{frame[key]:02X}, not 0x{expected:02X}")
 
 
 @LDF_RULES.check(ASSOCIATED_FRAME_KIND, SPORADIC_FRAME_PUBLISHER, EVENT_FRAME_PUBLISHER)

@@ -52,19 +52,19 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
         name = node["name"]
         for label, nad in (("configured", node["configured_nad"]), ("initial", node["initial_nad"])):
             if nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
-                yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD {nad:#04x}, not 0x01 to 0x7D", f"{label}_NAD")
+                yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD 0x{nad:02X}, not 0x01 to 0x7D", f"{label}_NAD")
         product = node["product_id"]
         # A product_id the text does not give has no position.
         if product["line"]:
             if not 0 <= product["supplier_id"] <= LAST_SUPPLIER_ID:
                 yield SUPPLIER_ID_RANGE.at(
-                    product, f"node '{name}' has supplier ID {product['supplier_id']:#06x}, not 0x0000 to 0x7FFE")
+                    product, f"node '{name}' has supplier ID 0x{product['supplier_id']:04X}, not 0x0000 to 0x7FFE")
             if not 0 <= product["function_id"] <= LAST_FUNCTION_ID:
                 yield FUNCTION_ID_RANGE.at(
-                    product, f"node '{name}' has function ID {product['function_id']:#06x}, not 0x0000 to 0xFFFF")
+                    product, f"node '{name}' has function ID 0x{product['function_id']:04X}, not 0x0000 to 0xFFFF")
             variant = product["variant"]
             if variant is not None and not 0 <= variant <= LAST_VARIANT:
-                yield VARIANT_RANGE.at(product, f"node '{name}' has variant {variant:#04x}, not 0x00 to 0xFF")
+                yield VARIANT_RANGE.at(product, f"node '{name}' has variant 0x{variant:02X}, not 0x00 to 0xFF")
         required = model.node_version(node) >= LIN_2_1
         if required and not product["line"]:
             yield MISSING_PRODUCT_ID.at(node, f"node '{name}' gives no product_id")

@@ -110,7 +110,7 @@ def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
         frame_id, name = frame["frame_id"], frame["name"]
         owner = first_owner(frame_id, name)
         if owner != name:
-            yield at(frame, f"frame '{name}' has identifier {frame_id:#04x}, as frame '{owner}' has")
+            yield at(frame, f"frame '{name}' has identifier 0x{frame_id:02X}, as frame '{owner}' has")
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_SIGNAL)
