@@ -49,7 +49,9 @@ runtime="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)
 sanitized_pytest() {
   PYTHONMALLOC=malloc LD_PRELOAD="$runtime" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$@"
 }
-cli_tests=(tests/python/test_cli.py tests/python/test_cli_documents.py tests/python/test_cli_corpus.py)
+# Every test that runs lin-check or imports its output module, which imports orjson.
+cli_tests=(tests/python/test_cli.py tests/python/test_cli_documents.py tests/python/test_cli_corpus.py
+  tests/python/test_cli_rules.py tests/python/test_rules_page.py)
 sanitized_pytest --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py \
   --ignore=tests/python/test_pre_commit.py \
   "${cli_tests[@]/#/--ignore=}"
