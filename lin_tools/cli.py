@@ -141,7 +141,7 @@ def run(arguments: Arguments, rules: Selection) -> int:
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
         check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
-        record = apply_rules(check, rules, with_loads=arguments.verbose)
+        record = apply_rules(check, rules, with_loads=arguments.verbose, keep=comparing)
         if check.error is not None:
             print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
         if comparing and named_format == "ldf":

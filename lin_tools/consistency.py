@@ -67,10 +67,11 @@ def reads_records(format_name: str, selection: Selection) -> bool:
     return any(selection.includes(id) for registry in (own, NCF_AGAINST_LDF_RULES) for id in registry.rules)
 
 
-def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False) -> Record | None:
+def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False, keep: bool = False) -> Record | None:
     """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
-    schedule loads into `check.loads`); returns the plain data they read, None when the file
-    has no record tree or the rules failed on it."""
+    schedule loads into `check.loads`). With `keep`, returns the plain data they read for
+    later comparisons; None when not asked to, when the file has no record tree or when the
+    rules failed on it."""
     if check.format is None or not (with_loads or reads_records(check.format, selection)):
         return None  # the conversion alone would take twice the parse
     record = None
@@ -80,7 +81,10 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
             check.findings = in_place(check, RULES_OF_FORMAT[check.format](plain, selection))
             if with_loads and check.format == "ldf":
                 check.loads = bus_loads(plain)
-            record = plain
+            if keep:
+                record = plain
+        # Gone before the collector runs again, which would otherwise walk all of it once.
+        del plain
     return record
 
 
