@@ -134,6 +134,12 @@ def format_of(name: str) -> str | None:
     return next((known for known in FORMATS if name.lower().endswith("." + known)), None)
 
 
+def named_format(name: str, format_name: str | None) -> str | None:
+    """The format a file is read in: the one given for every file, else its suffix's
+    (standard input, `-`, has none)."""
+    return format_name or (None if name == STDIN else format_of(name))
+
+
 def parser_arguments(name: str) -> tuple[str, bytes]:
     """The file name and the content to build a parser from; `-` is standard input."""
     if name != STDIN:
@@ -160,7 +166,7 @@ def check_file(name: str, format_name: str | None, trace: bool, lenient: bool = 
     raises for a file that cannot be read or parsed: the returned check's `error` says what
     happened."""
     shown = STDIN_NAME if name == STDIN else name
-    check = FileCheck(shown, format_name or (None if name == STDIN else format_of(name)))
+    check = FileCheck(shown, named_format(name, format_name))
     if check.format is None:
         check.error = (
             f"{shown}: standard input needs --format ldf|ncf"

@@ -9,7 +9,7 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.checking import FAILING_SEVERITIES, FORMATS, STDIN, FileCheck, check_file, format_of
+from lin_tools.checking import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, named_format
 from lin_tools.consistency import apply_rules, compare_with_clusters
 from lin_tools.plain import collection_paused
 from lin_tools.reports import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
@@ -121,15 +121,11 @@ def write_document(checks: Sequence[FileCheck], arguments: Arguments) -> None:
     sys.stdout.buffer.write(to_json(document))
 
 
-def file_format(name: str, arguments: Arguments) -> str | None:
-    return arguments.format or (None if name == STDIN else format_of(name))
-
-
 def run(arguments: Arguments, rules: Selection) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
     checks: list[FileCheck] = []
-    formats = [file_format(name, arguments) for name in arguments.files]
+    formats = [named_format(name, arguments.format) for name in arguments.files]
     # Each NCF's nodes are compared with every LDF named with it, so its report waits for the
     # LDFs named after it; the reports of the files between them wait too, to keep the order.
     comparing = "ldf" in formats and "ncf" in formats
@@ -137,18 +133,18 @@ def run(arguments: Arguments, rules: Selection) -> int:
     ldfs: list[Record] = []
     waiting: list[tuple[FileCheck, Record | None]] = []  # and the NCF's plain data to compare
 
-    for name, named_format in zip(arguments.files, formats, strict=True):
+    for name, format_name in zip(arguments.files, formats, strict=True):
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
         check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
         record = apply_rules(check, rules, with_loads=arguments.verbose, keep=comparing)
         if check.error is not None:
             print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
-        if comparing and named_format == "ldf":
+        if comparing and format_name == "ldf":
             ldfs_to_come -= 1
             if record is not None:
                 ldfs.append(record)
-        waiting.append((check, record if comparing and named_format == "ncf" else None))
+        waiting.append((check, record if comparing and format_name == "ncf" else None))
         if ldfs_to_come == 0:
             for held, ncf in waiting:
                 if ncf is not None:

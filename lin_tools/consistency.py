@@ -77,7 +77,7 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
     record = None
     with checking_rules(check):
         plain = as_record(check)
-        if plain is not None and check.format is not None:
+        if plain is not None:
             check.findings = in_place(check, RULES_OF_FORMAT[check.format](plain, selection))
             if with_loads and check.format == "ldf":
                 check.loads = bus_loads(plain)

@@ -10,10 +10,11 @@ from dataclasses import dataclass
 
 from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES, Finding, Record
 from lin_tools.rules.ncf.model import NcfModel, NodeModel, placed
+from lin_tools.rules.ncf.node_data import PRODUCT_ID_MAXIMA
 
 RULES = NCF_AGAINST_LDF_RULES
 # The statements of an NCF's general block that give the product id's parts, in order.
-PRODUCT_ID_STATEMENTS = ("supplier", "function", "variant")
+PRODUCT_ID_STATEMENTS = tuple(statement for _, statement, _, _ in PRODUCT_ID_MAXIMA)
 
 NAD_MISMATCH = RULES.rule(
     "NCF901", "nad-mismatch", "error",
