@@ -3,8 +3,9 @@
     PYTHONPATH=. python bench/rules.py [--size 26] [--runs 7] [--against REV] [--write]
 
 Times, as medians of CPU time with the garbage collector off: the lenient parse from content,
-`to_plain(positions=True)`, and `check_ldf` on its result; the ratio that counts is
-(to_plain + check_ldf) over the parse. Then the whole `lin-check --quiet` command with every rule
+the conversion the rules read (`to_tables`; `to_plain(positions=True)` for a revision older than
+it), and `check_ldf` on its result; the in-process ratio is (conversion + check_ldf) over the
+parse. Then the whole `lin-check --quiet` command with every rule
 against the same command with none (`--ignore LDF,NCF`, which reads and parses the file and
 writes its summary): what a user waits for. It does so twice: on the file as generated, and on the
 same file with one fault of each rule injected (a text transformation of the generated file),
@@ -36,7 +37,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import quillane  # noqa: E402
 from generate import data_file  # noqa: E402
-from lin_tools import to_plain  # noqa: E402
+import lin_tools  # noqa: E402
 from lin_tools.rules import check_ldf  # noqa: E402
 from lin_tools.rules.catalogue import LDF_RULES  # noqa: E402
 from measures import Laps, collector_off  # noqa: E402
@@ -44,17 +45,18 @@ from report import RESULTS_DIR, write_results  # noqa: E402
 
 SECTION_FILE = RESULTS_DIR / "rules.md"
 SECTION = "## LDF rules (bench/rules.py)"
-TARGET = 3.0  # (to_plain + check_ldf) over the parse
+TARGET = 3.0  # all rules over the parse alone
 # Why the target is out of reach, from profiles and timings of the rules' pieces on this file.
 WHERE_THE_TIME_GOES = (
-    "Where the time goes: `to_plain(positions=True)` alone takes some 2.4 times the parse, which would leave "
-    "the rules about 0.6 times the parse (50 ms), less than one pass of Python over the records they read: "
-    "some 600,000 (89,321 signals and as many frame entries, 129,915 encoding lines, 53,334 representations, "
-    "65,938 schedule entries, ...), each list read by every check that needs it. The time is in the memory "
-    "accesses rather than the interpreter: a field of a record that is no longer in the cache, or a name in "
-    "an index of 89,000 entries, costs 100 to 250 ns here, and building the indexes with C-level chains of "
-    "map, zip and itemgetter instead of Python loops was measured and is no faster. Each finding costs about "
-    "1 µs more to word, make and sort."
+    "Where the time goes: the rules read the file as tables (a list per field of each section, made by one "
+    "native call), which alone takes some 1.6 times the parse, as long as making the some 600,000 records' "
+    "values as Python objects (89,321 signals and as many frame entries, 121,926 encoding lines that claim "
+    "raw values, 53,334 representations, 65,938 schedule entries, ...). Most checks then are C-level list "
+    "and set operations, but those that compare each record with others (overlaps in a frame, a signal's "
+    "size against its encoding, the encodings' claims) walk their rows in Python at some 0.3 to 0.8 µs a "
+    "row, and this cluster's 70,000 findings cost about 1 µs more each to word, make and sort. Meeting the "
+    "in-process ratio would need those checks in native code, which would make them part of the modules "
+    "rather than of lin_tools."
 )
 
 
@@ -115,17 +117,24 @@ def with_faults(text: str) -> str:
     return text
 
 
+def rules_input(result: object) -> object:
+    """What check_ldf reads: tables, or plain data with positions before there were tables."""
+    if hasattr(lin_tools, "to_tables"):
+        return lin_tools.to_tables(result)
+    return lin_tools.to_plain(result, positions=True)
+
+
 def measure(text: str, runs: int) -> dict:
     parses, plains, checks = Laps(), Laps(), Laps()
     for _ in range(runs):
         with collector_off(), parses.timed():
             result = quillane.LdfParser("bench.ldf", text, lenient=True).parse()
         with collector_off(), plains.timed():
-            plain = to_plain(result, positions=True)
+            plain = rules_input(result)
         with collector_off(), checks.timed():
             findings = check_ldf(plain)
         del result, plain
-    return {"parse": parses.median(), "to_plain": plains.median(), "check": checks.median(),
+    return {"parse": parses.median(), "convert": plains.median(), "check": checks.median(),
             "findings": Counter(finding.rule.id for finding in findings)}
 
 
@@ -134,8 +143,10 @@ def command_seconds(path: Path, runs: int, *options: str) -> float:
     seconds = []
     for _ in range(runs):
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        # Run from the file's folder: `-m` looks in the working directory first, which would
+        # put this checkout's lin_tools before the one PYTHONPATH names for --against.
         subprocess.run([sys.executable, "-m", "lin_tools", "--quiet", *options, str(path)],
-                       stdout=subprocess.DEVNULL, check=False)
+                       stdout=subprocess.DEVNULL, check=False, cwd=path.parent)
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
         seconds.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
     return statistics.median(seconds)
@@ -176,15 +187,15 @@ def measured_at(revision: str, size: int, runs: int) -> dict[str, dict]:
 
 def ratios(figures: dict) -> tuple[float, float]:
     parse = figures["parse"]
-    return (figures["to_plain"] + figures["check"]) / parse, figures["check"] / parse
+    return (figures["convert"] + figures["check"]) / parse, figures["check"] / parse
 
 
 def report(label: str, figures: dict) -> None:
-    parse, plain, check = figures["parse"], figures["to_plain"], figures["check"]
-    print(f"{label}: parse {parse * 1000:.0f} ms, to_plain {plain * 1000:.0f} ms, check_ldf {check * 1000:.0f} ms, "
+    parse, plain, check = figures["parse"], figures["convert"], figures["check"]
+    print(f"{label}: parse {parse * 1000:.0f} ms, conversion {plain * 1000:.0f} ms, check_ldf {check * 1000:.0f} ms, "
           f"{sum(figures['findings'].values()):,} findings")
     total, alone = ratios(figures)
-    print(f"  (to_plain + check_ldf) / parse: {total:.2f}   check_ldf / parse: {alone:.2f}")
+    print(f"  (conversion + check_ldf) / parse: {total:.2f}   check_ldf / parse: {alone:.2f}")
     print(f"  lin-check: {figures['command_rules']:.2f} s with every rule, {figures['command_parse']:.2f} s with none: "
           f"{figures['command_rules'] / figures['command_parse']:.2f}")
 
@@ -214,14 +225,14 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         "| | " + " | ".join(columns) + " |",
         "|---|" + "---:|" * len(columns),
         row("lenient parse from content, ms", lambda f, _: f"{f['parse'] * 1000:.0f}"),
-        row("`to_plain(positions=True)`, ms", lambda f, _: f"{f['to_plain'] * 1000:.0f}"),
+        row("`to_tables`, the rules' input, ms", lambda f, _: f"{f['convert'] * 1000:.0f}"),
         row("`check_ldf`, ms", lambda f, _: f"{f['check'] * 1000:.0f}"),
     ]
     if earlier is not None:
         lines.append(row(f"`check_ldf` at {revision}, ms", lambda _, column: f"{earlier[column]['check'] * 1000:.0f}"))
     lines += [
         row("findings", lambda f, _: f"{sum(f['findings'].values()):,}"),
-        row("(to_plain + check_ldf) over parse, x", lambda f, _: f"{ratios(f)[0]:.2f}"),
+        row("(to_tables + check_ldf) over parse, x", lambda f, _: f"{ratios(f)[0]:.2f}"),
         row("  check_ldf alone over parse, x", lambda f, _: f"{ratios(f)[1]:.2f}"),
         row("`lin-check --quiet --ignore LDF,NCF FILE` (the parse alone), s", lambda f, _: f"{f['command_parse']:.2f}"),
         row("`lin-check --quiet FILE` (every rule), s", lambda f, _: f"{f['command_rules']:.2f}"),
@@ -230,9 +241,11 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
     ]
     if earlier is not None:
         lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{ratios(earlier[column])[1]:.2f}"))
-    met = all(ratios(f)[0] <= TARGET for f in figures.values())
-    lines += ["", f"Target (to_plain + check_ldf) over parse <= {TARGET:g}: {'met' if met else 'not met'}."]
-    if not met:
+    in_process = all(ratios(f)[0] <= TARGET for f in figures.values())
+    command = all(f["command_rules"] / f["command_parse"] <= TARGET for f in figures.values())
+    lines += ["", f"Target, every rule at most {TARGET:g} times the parse alone: in process, (to_tables + check_ldf) "
+              f"over the parse, {'met' if in_process else 'not met'}; as the command, {'met' if command else 'not met'}."]
+    if not in_process:
         lines += ["", WHERE_THE_TIME_GOES]
     return "\n".join(lines) + "\n"
 

@@ -12,6 +12,7 @@
 #include "core/field_table.hpp"
 #include "core/plain_data.hpp"
 #include "core/repr_writer.hpp"
+#include "core/table_data.hpp"
 #include "core/source_text.hpp"
 
 namespace lin {
@@ -81,12 +82,14 @@ void register_parser(pybind11::module_& module, const char* name) {
         .def("get_diagnostics", [](const Parser& parser) { return parser.diagnostics(); });
 }
 
-// The module's private `_to_plain(value, positions=False)`, behind lin_tools.to_plain.
+// The module's private conversions: `_to_plain(value, positions=False)`, behind
+// lin_tools.to_plain, and `_to_tables(value)`, behind lin_tools.to_tables.
 template <class Records>
-void register_to_plain(pybind11::module_& module) {
+void register_plain_conversions(pybind11::module_& module) {
     module.def(
         "_to_plain", [](pybind11::handle value, bool positions) { return to_plain(Records{}, value, positions); },
         pybind11::arg("value"), pybind11::arg("positions") = false);
+    module.def("_to_tables", [](pybind11::handle value) { return to_tables(Records{}, value); }, pybind11::arg("value"));
 }
 
 }  // namespace lin

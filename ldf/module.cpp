@@ -9,5 +9,5 @@ PYBIND11_MODULE(quillane, module) {
     lin::register_diagnostic(module);
     lin::register_records(module, lin::ldf::LdfRecords{});
     lin::register_parser<lin::ldf::LdfParser>(module, "LdfParser");
-    lin::register_to_plain<lin::ldf::LdfRecords>(module);
+    lin::register_plain_conversions<lin::ldf::LdfRecords>(module);
 }

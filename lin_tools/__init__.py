@@ -3,7 +3,8 @@
 - The ``lin-check`` command (also ``python -m lin_tools``) checks files against their grammar
   and the consistency rules of `lin_tools.rules`, and reports every finding in compiler style,
   as JSON or as SARIF.
-- `to_plain` turns any record of either module into plain dicts, lists and scalars.
+- `to_plain` turns any record of either module into plain dicts, lists and scalars, and
+  `to_tables` into the same with every list of records as one table of columns.
 - `load_file` and `Cluster` give an LDF's frames, which encode and decode signal values
   (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's
   identifier byte and checksum.
@@ -24,7 +25,7 @@ from lin_tools.codec import (
     load_file,
     protected_id,
 )
-from lin_tools.plain import Plain, to_plain
+from lin_tools.plain import Plain, to_plain, to_tables
 
 __all__ = [
     "Cluster",
@@ -42,4 +43,5 @@ __all__ = [
     "load_file",
     "protected_id",
     "to_plain",
+    "to_tables",
 ]

@@ -152,8 +152,9 @@ def run(arguments: Arguments, rules: Selection) -> int:
                     if held.error is not None:
                         print(f"lin-check: {held.error}", file=sys.stderr, flush=True)
                 if arguments.output == "text":
-                    for line in text_lines(held, arguments.quiet, arguments.verbose):
-                        print(line)
+                    # One write per file: a large file's tens of thousands of lines, printed one
+                    # by one, took as long as its parse.
+                    sys.stdout.write("".join(f"{line}\n" for line in text_lines(held, arguments.quiet, arguments.verbose)))
                 checks.append(held)
             waiting.clear()
     if arguments.output != "text":

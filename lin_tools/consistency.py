@@ -6,7 +6,7 @@ from contextlib import contextmanager
 
 from lin_tools.checking import FileCheck
 from lin_tools.columns import SourceLines
-from lin_tools.plain import collection_paused, to_plain
+from lin_tools.plain import collection_paused, to_plain, to_tables
 from lin_tools.rules import (
     LDF_RULES,
     NCF_AGAINST_LDF_RULES,
@@ -24,13 +24,18 @@ from lin_tools.statements import placed_at_statements
 RULES_OF_FORMAT: dict[str, Callable[[Record, Selection], list[Finding]]] = {"ldf": check_ldf, "ncf": check_ncf}
 
 
-def as_record(check: FileCheck) -> Record | None:
-    """The file's record tree as plain data with positions, which the rules read."""
-    if check.result is None:
-        return None
+def plain_record(check: FileCheck) -> Record:
+    """The file's record tree as plain data with positions: what an NCF's rules and the
+    comparison of an NCF's nodes with an LDF read."""
     plain = to_plain(check.result, positions=True)
     assert isinstance(plain, dict)
     return plain
+
+
+def rules_input(check: FileCheck) -> Record:
+    """The file's record tree as its own rules read it: an LDF's as tables, since they check
+    its many records a column at a time."""
+    return to_tables(check.result) if check.format == "ldf" else plain_record(check)
 
 
 @contextmanager
@@ -69,22 +74,21 @@ def reads_records(format_name: str, selection: Selection) -> bool:
 
 def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False, keep: bool = False) -> Record | None:
     """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
-    schedule loads into `check.loads`). With `keep`, returns the plain data they read for
-    later comparisons; None when not asked to, when the file has no record tree or when the
-    rules failed on it."""
-    if check.format is None or not (with_loads or reads_records(check.format, selection)):
-        return None  # the conversion alone would take twice the parse
+    schedule loads into `check.loads`). With `keep`, returns the file as plain data with
+    positions for later comparisons; None when not asked to, when the file has no record tree
+    or when the rules failed on it."""
+    if check.format is None or check.result is None or not (with_loads or reads_records(check.format, selection)):
+        return None  # the conversion alone would take longer than the parse
     record = None
     with checking_rules(check):
-        plain = as_record(check)
-        if plain is not None:
-            check.findings = in_place(check, RULES_OF_FORMAT[check.format](plain, selection))
-            if with_loads and check.format == "ldf":
-                check.loads = bus_loads(plain)
-            if keep:
-                record = plain
+        data = rules_input(check)
+        check.findings = in_place(check, RULES_OF_FORMAT[check.format](data, selection))
+        if with_loads and check.format == "ldf":
+            check.loads = bus_loads(data)
+        if keep:
+            record = data if check.format == "ncf" else plain_record(check)
         # Gone before the collector runs again, which would otherwise walk all of it once.
-        del plain
+        del data
     return record
 
 

@@ -17,6 +17,10 @@ NATIVE_CONVERSIONS: dict[str, Callable[[object, bool], Plain]] = {
     "quillane": quillane._to_plain,
     "marvessa": marvessa._to_plain,
 }
+TABLE_CONVERSIONS: dict[str, Callable[[object], dict[str, Plain]]] = {
+    "quillane": quillane._to_tables,
+    "marvessa": marvessa._to_tables,
+}
 
 
 def to_plain(value: object, *, positions: bool = False) -> Plain:
@@ -47,6 +51,28 @@ def to_plain(value: object, *, positions: bool = False) -> Plain:
     if isinstance(value, list):
         return [to_plain(item, positions=positions) for item in value]
     raise TypeError(f"cannot convert a {type(value).__name__} to plain data")
+
+
+def to_tables(record: object) -> dict[str, Plain]:
+    """A record of either module as plain data in tables: what reads one field of many records
+    at once, such as a check over a large file, or a data frame per section.
+
+    The record becomes a dict as with ``to_plain(record, positions=True)``, except that every
+    list of records becomes a table: one dict for the whole list, holding a list per field
+    (the i-th value of each list belongs to the i-th record), plus "line" and "column" lists.
+    In a table, a field that is itself a record is a table of the same length, and a field
+    that is a list of records is one table of all of them in order, with an "owner" list
+    giving the row each belongs to. So ``to_tables(ldf)["frames"]["signals"]["owner"]`` holds,
+    for every signal placement of every frame, the index of its frame in
+    ``to_tables(ldf)["frames"]["name"]``.
+
+    Raises TypeError for a value that is not a record, and UnicodeDecodeError for a record
+    string that is not valid UTF-8.
+    """
+    convert = TABLE_CONVERSIONS.get(type(record).__module__)
+    if convert is None:
+        raise TypeError(f"cannot convert a {type(record).__name__} to tables")
+    return convert(record)
 
 
 @contextmanager

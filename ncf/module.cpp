@@ -9,5 +9,5 @@ PYBIND11_MODULE(marvessa, module) {
     lin::register_diagnostic(module);
     lin::register_records(module, lin::ncf::NcfRecords{});
     lin::register_parser<lin::ncf::NcfParser>(module, "NcfParser");
-    lin::register_to_plain<lin::ncf::NcfRecords>(module);
+    lin::register_plain_conversions<lin::ncf::NcfRecords>(module);
 }

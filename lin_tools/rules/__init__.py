@@ -1,7 +1,9 @@
 """Consistency rules: what makes a file that follows its grammar unusable on a LIN bus.
 
-The rules read plain data with positions (`lin_tools.to_plain(record, positions=True)`) and
-return `Finding`s placed at the offending item. `CATALOGUE` holds every rule by ID.
+The rules read plain data with positions and return `Finding`s placed at the offending item:
+`check_ldf` and `bus_loads` an LDF as tables (`lin_tools.to_tables(ldf)`), since a cluster may
+hold hundreds of thousands of records; `check_ncf` and `check_ncf_against_ldf` their files as
+`lin_tools.to_plain(record, positions=True)`. `CATALOGUE` holds every rule by ID.
 """
 
 from collections.abc import Mapping

@@ -16,6 +16,10 @@ Record: TypeAlias = Mapping[str, Any]
 """A record as plain data with positions (`to_plain(..., positions=True)`): a dict with a
 "line" and a "column" beside the record's fields."""
 
+Table: TypeAlias = Mapping[str, Any]
+"""A list of records as plain data in one table (`to_tables`): a list per field, and "line"
+and "column" lists, the i-th entry of each belonging to the i-th record."""
+
 
 @dataclass(frozen=True)
 class Rule:
@@ -31,6 +35,10 @@ class Rule:
         # Made straight from its fields, past NamedTuple's Python-level constructor: a large
         # file has tens of thousands of findings.
         return _new_finding(Finding, (self, message, record["line"], record["column"], keyword))
+
+    def at_row(self, table: Table, row: int, message: str, keyword: str | None = None) -> "Finding":
+        """A finding of this rule placed at the first token of the table's record `row`."""
+        return _new_finding(Finding, (self, message, table["line"][row], table["column"][row], keyword))
 
 
 class Finding(NamedTuple):

@@ -293,3 +293,7 @@ def _to_plain(value: object, positions: bool = False) -> _Plain:
     """What `lin_tools.to_plain` gives for a record of this module, a `Diagnostic` or a
     severity; with `positions`, each record's dict ends with the line and column of its
     first token. Raises TypeError for anything else."""
+
+def _to_tables(value: object) -> dict[str, _Plain]:
+    """What `lin_tools.to_tables` gives for a record of this module: each list of records as
+    one dict of columns. Raises TypeError for anything else."""

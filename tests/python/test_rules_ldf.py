@@ -161,7 +161,7 @@ Signal_representation {
 def findings(text, rule_id=None):
     """(rule ID, line, column) of what the rules find in `text`, read as lin-check reads it."""
     parser = quillane.LdfParser("cluster.ldf", text, lenient=True)
-    record = lin_tools.to_plain(parser.parse(), positions=True)
+    record = lin_tools.to_tables(parser.parse())
     assert [str(d) for d in parser.get_diagnostics()] == []
     return [(f.rule.id, f.line, f.column) for f in check_ldf(record) if rule_id in (None, f.rule.id)]
 
@@ -353,14 +353,14 @@ def test_extreme_values(old, new, rule_id):
 
 def test_selection_limits_the_rules_run():
     faulty = replaced(("WindowCmd, 0;", "Ghost, 0;"))
-    record = lin_tools.to_plain(quillane.LdfParser("", faulty, lenient=True).parse(), positions=True)
+    record = lin_tools.to_tables(quillane.LdfParser("", faulty, lenient=True).parse())
     assert {f.rule.id for f in check_ldf(record, selection(["LDF3"]))} == {"LDF308"}
     assert {f.rule.id for f in check_ldf(record, selection(["LDF1"], ["LDF101"]))} == set()
 
 
 def test_findings_name_the_items_in_order_of_place():
     faulty = replaced(("WindowCmd, 0;", "Ghost, 0;"))
-    record = lin_tools.to_plain(quillane.LdfParser("", faulty, lenient=True).parse(), positions=True)
+    record = lin_tools.to_tables(quillane.LdfParser("", faulty, lenient=True).parse())
     found = check_ldf(record)
     assert [(f.rule.id, f.message) for f in found] == [
         ("LDF308", "signal 'WindowCmd' is carried by no frame"),
@@ -386,7 +386,7 @@ def test_rule_names_are_unique():
 
 @pytest.mark.parametrize("enabled", [True, False])
 def test_collector_state_is_kept(enabled):
-    record = lin_tools.to_plain(quillane.LdfParser("", CLEAN, lenient=True).parse(), positions=True)
+    record = lin_tools.to_tables(quillane.LdfParser("", CLEAN, lenient=True).parse())
     (gc.enable if enabled else gc.disable)()
     try:
         check_ldf(record)

@@ -9,7 +9,7 @@ from lin_tools.rules import bus_loads, check_ldf
 
 
 def checked(path):
-    record = lin_tools.to_plain(quillane.LdfParser(str(path), lenient=True).parse(), positions=True)
+    record = lin_tools.to_tables(quillane.LdfParser(str(path), lenient=True).parse())
     return record, check_ldf(record)
 
 

@@ -27,7 +27,7 @@ Schedule_tables {{
 
 def loads(tables, speed="19.2"):
     text = CLUSTER.format(speed=speed, tables=tables)
-    return bus_loads(lin_tools.to_plain(quillane.LdfParser("", text, lenient=True).parse(), positions=True))
+    return bus_loads(lin_tools.to_tables(quillane.LdfParser("", text, lenient=True).parse()))
 
 
 # A frame of N data bytes may take 1.4 * (34 + 10 * (N + 1)) bit times: 1 byte 75.6, 4 bytes

@@ -9,7 +9,7 @@ from lin_tools.rules.ldf.timing import TableLoad, bus_loads
 
 
 def check_ldf(ldf: Record, selection: Selection = ALL) -> list[Finding]:
-    """Every finding of the selected LDF rules on `ldf` (an LdfFile as plain data with positions)."""
+    """Every finding of the selected LDF rules on `ldf` (an LdfFile as tables, `to_tables`)."""
     # The rules make no reference cycles, and a collection meanwhile would walk the file's
     # millions of records for nothing.
     with collection_paused():

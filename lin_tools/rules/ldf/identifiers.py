@@ -53,58 +53,64 @@ DIAGNOSTIC_IDS = (("MasterReq", "master_id", 0x3C), ("SlaveResp", "slave_id", 0x
 
 @LDF_RULES.check(FRAME_ID_RANGE, DIAGNOSTIC_FRAME_ID)
 def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
-    for frame in (*model.frames, *model.event_triggered_frames):
-        if not 0 <= frame["frame_id"] <= LAST_SIGNAL_CARRYING_ID:
-            yield FRAME_ID_RANGE.at(
-                frame, f"frame '{frame['name']}' has identifier 0x{frame['frame_id']:02X}, not 0x00 to 0x3B")
-    for frame in model.diagnostic_frames:
+    for frames in (model.frames, model.event_triggered_frames):
+        ids = frames["frame_id"]
+        if 0 <= min(ids, default=0) and max(ids, default=0) <= LAST_SIGNAL_CARRYING_ID:
+            continue
+        for row, (name, frame_id) in enumerate(zip(frames["name"], ids)):
+            if not 0 <= frame_id <= LAST_SIGNAL_CARRYING_ID:
+                yield FRAME_ID_RANGE.at_row(frames, row, f"frame '{name}' has identifier 0x{frame_id:02X}, not 0x00 to 0x3B")
+    frames = model.diagnostic_frames
+    for row in range(len(frames["line"])):
         for name, key, expected in DIAGNOSTIC_IDS:
-            if frame[key] != expected:
-                yield DIAGNOSTIC_FRAME_ID.at(
-                    frame, f"frame '{name}' has identifier 0x{frame[key]:02X}, not 0x{expected:02X}")
+            if frames[key][row] != expected:
+                yield DIAGNOSTIC_FRAME_ID.at_row(
+                    frames, row, f"frame '{name}' has identifier 0x{frames[key][row]:02X}, not 0x{expected:02X}")
 
 
 @LDF_RULES.check(ASSOCIATED_FRAME_KIND, SPORADIC_FRAME_PUBLISHER, EVENT_FRAME_PUBLISHER)
 def associated_frames(model: LdfModel) -> Iterator[Finding]:
+    frame_rows, publishers = model.frames_by_name, model.frames["published_by"]
     for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
-        for frame in frames:
-            for name in frame["frame_names"]:
-                associated = model.frames_by_name.get(name)
-                if associated is None:
+        for row, (frame, associated) in enumerate(zip(frames["name"], frames["frame_names"])):
+            for name in associated:
+                associated_row = frame_rows.get(name)
+                if associated_row is None:
                     if name in model.frame_names:
-                        yield ASSOCIATED_FRAME_KIND.at(
-                            frame, f"{kind} frame '{frame['name']}' stands for '{name}', "
-                            "which is not an unconditional frame")
+                        yield ASSOCIATED_FRAME_KIND.at_row(
+                            frames, row, f"{kind} frame '{frame}' stands for '{name}', which is not an unconditional frame")
                     continue
-                publisher = associated["published_by"]
+                publisher = publishers[associated_row]
                 if kind == "sporadic" and publisher != model.master:
-                    yield SPORADIC_FRAME_PUBLISHER.at(
-                        frame, f"sporadic frame '{frame['name']}' stands for frame '{name}', "
+                    yield SPORADIC_FRAME_PUBLISHER.at_row(
+                        frames, row, f"sporadic frame '{frame}' stands for frame '{name}', "
                         f"published by '{publisher}', not the master")
                 if kind == "event-triggered" and publisher not in model.slave_names:
-                    yield EVENT_FRAME_PUBLISHER.at(
-                        frame, f"event-triggered frame '{frame['name']}' stands for frame '{name}', "
+                    yield EVENT_FRAME_PUBLISHER.at_row(
+                        frames, row, f"event-triggered frame '{frame}' stands for frame '{name}', "
                         f"published by '{publisher}', not a slave")
 
 
 @LDF_RULES.check(EVENT_FRAME_LENGTHS, EVENT_FRAME_FIRST_BYTE, COLLISION_TABLE)
 def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
-    for frame in model.event_triggered_frames:
-        name = frame["name"]
-        associated = [model.frames_by_name[item] for item in frame["frame_names"] if item in model.frames_by_name]
-        if len({item["frame_size"] for item in associated}) > 1:
-            sizes = ", ".join(f"'{item['name']}' {item['frame_size']}" for item in associated)
-            yield EVENT_FRAME_LENGTHS.at(
-                frame, f"event-triggered frame '{name}' stands for frames of unequal lengths ({sizes} bytes)")
-        for item in associated:
-            if any(signal["signal_offset"] < 8 for signal in item["signals"]):
-                yield EVENT_FRAME_FIRST_BYTE.at(
-                    frame, f"event-triggered frame '{name}' stands for frame '{item['name']}', "
+    events, frame_rows = model.event_triggered_frames, model.frames_by_name
+    frame_names, sizes = model.frames["name"], model.frames["frame_size"]
+    offsets, starts = model.frame_signals["signal_offset"], model.frame_signal_starts
+    rows = zip(events["name"], events["frame_names"], events["schedule_table"])
+    for row, (name, associated_names, table) in enumerate(rows):
+        associated = [frame_rows[item] for item in associated_names if item in frame_rows]
+        if len({sizes[frame] for frame in associated}) > 1:
+            listed = ", ".join(f"'{frame_names[frame]}' {sizes[frame]}" for frame in associated)
+            yield EVENT_FRAME_LENGTHS.at_row(
+                events, row, f"event-triggered frame '{name}' stands for frames of unequal lengths ({listed} bytes)")
+        for frame in associated:
+            if min(offsets[starts[frame]:starts[frame + 1]], default=8) < 8:
+                yield EVENT_FRAME_FIRST_BYTE.at_row(
+                    events, row, f"event-triggered frame '{name}' stands for frame '{frame_names[frame]}', "
                     "which carries a signal in its first byte")
-        table = frame["schedule_table"]
         if table and table not in model.schedule_tables_by_name:
-            yield COLLISION_TABLE.at(frame, f"event-triggered frame '{name}' resolves collisions with schedule table "
-                                     f"'{table}', which is not defined")
+            yield COLLISION_TABLE.at_row(events, row, f"event-triggered frame '{name}' resolves collisions with "
+                                         f"schedule table '{table}', which is not defined")
         elif not table and model.version >= LIN_2_1:
-            yield COLLISION_TABLE.at(
-                frame, f"event-triggered frame '{name}' names no collision-resolving schedule table")
+            yield COLLISION_TABLE.at_row(
+                events, row, f"event-triggered frame '{name}' names no collision-resolving schedule table")

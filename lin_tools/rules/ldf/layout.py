@@ -1,9 +1,8 @@
 """Where signals sit in frames and groups, how large they are, and which items nothing uses."""
 
-from collections.abc import Iterable, Iterator
-from itertools import chain
+from collections.abc import Iterator, Sequence
 
-from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
 from lin_tools.rules.limits import MAX_ARRAY_BITS, MAX_FRAME_BYTES, MAX_SCALAR_BITS, MIN_ARRAY_BITS, MIN_FRAME_BYTES
 
@@ -68,100 +67,113 @@ GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
 TRACKED_BITS = 8 * 64
 
 
-# What holds signals at offsets: its kind ("frame", "signal group") and name, its items, its size
-# in bits and, for a frame, its publisher.
-Owner = tuple[str, str, list[Record], int, str | None]
-
-
-def placements(owners: Iterable[Owner], signals: dict[str, SignalFacts], offset_key: str,
-               overlap: Rule, past_end: Rule) -> Iterator[Finding]:
-    """Items (signals at their bit offsets) that overlap an earlier one of their owner or end past
-    its size, reported as `overlap` and `past_end`. Of a frame with a publisher, also byte arrays
-    off a byte boundary and signals someone else publishes.
+def placements(kind: str, names: Sequence[str], sizes_bits: Sequence[int], publishers: Sequence[str] | None,
+               items: Table, offset_key: str, signals: dict[str, SignalFacts], overlap: Rule,
+               past_end: Rule) -> Iterator[Finding]:
+    """Items (signals at their bit offsets, owned by the rows of `names`, whose sizes in bits
+    are `sizes_bits`) that overlap an earlier one of their owner or end past its size, reported
+    as `overlap` and `past_end`. Given the owners' publishers, also byte arrays off a byte
+    boundary and signals someone else publishes.
 
     This is the largest loop of the rules (every signal of every frame), hence one pass that
     looks each signal up once, and the owner's description made only for a finding."""
     get = signals.get
-    for kind, name, items, size_bits, publisher in owners:
-        taken = 0  # one bit for every bit of the frame or group that an earlier item holds
-        for item in items:
-            facts = get(item["signal_name"])
-            if facts is None:
-                continue
-            size, is_array, signal_publisher = facts
-            offset = item[offset_key]
-            if offset < 0 or offset + size > size_bits:
-                yield past_end.at(item, f"{kind} '{name}' places signal '{item['signal_name']}' ({size} bits) "
+    current = -1
+    taken = size_bits = 0  # taken: one bit for every bit of the owner that an earlier item holds
+    publisher = None
+    rows = zip(items["owner"], items["signal_name"], items[offset_key])
+    for row, (owner, signal_name, offset) in enumerate(rows):
+        facts = get(signal_name)
+        if facts is None:
+            continue
+        if owner != current:
+            current, taken, size_bits = owner, 0, sizes_bits[owner]
+            publisher = publishers[owner] if publishers is not None else None
+        size, is_array, signal_publisher = facts
+        if offset < 0 or offset + size > size_bits:
+            yield past_end.at_row(items, row, f"{kind} '{names[owner]}' places signal '{signal_name}' ({size} bits) "
                                   f"at bit {offset}, past its {size_bits} bits")
-            elif 0 < size and offset + size <= TRACKED_BITS:
-                bits = ((1 << size) - 1) << offset
-                if bits & taken:
-                    yield overlap.at(item, f"{kind} '{name}' places signal '{item['signal_name']}' at bit {offset}, "
-                                     "over bits of another signal")
-                taken |= bits
-            if publisher is None:
-                continue
-            if is_array and offset % 8:
-                yield BYTE_ARRAY_ALIGNMENT.at(item, f"{kind} '{name}' places byte array '{item['signal_name']}' "
-                                              f"at bit {offset}, not at a byte boundary")
-            if signal_publisher != publisher:
-                yield SIGNAL_PUBLISHER_MISMATCH.at(
-                    item, f"{kind} '{name}' is published by '{publisher}' but carries signal "
-                    f"'{item['signal_name']}', published by '{signal_publisher}'")
+        elif 0 < size and offset + size <= TRACKED_BITS:
+            bits = ((1 << size) - 1) << offset
+            if bits & taken:
+                yield overlap.at_row(items, row, f"{kind} '{names[owner]}' places signal '{signal_name}' at bit "
+                                     f"{offset}, over bits of another signal")
+            taken |= bits
+        if publisher is None:
+            continue
+        if is_array and offset % 8:
+            yield BYTE_ARRAY_ALIGNMENT.at_row(items, row, f"{kind} '{names[owner]}' places byte array "
+                                              f"'{signal_name}' at bit {offset}, not at a byte boundary")
+        if signal_publisher != publisher:
+            yield SIGNAL_PUBLISHER_MISMATCH.at_row(
+                items, row, f"{kind} '{names[owner]}' is published by '{publisher}' but carries signal "
+                f"'{signal_name}', published by '{signal_publisher}'")
 
 
 @LDF_RULES.check(SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, FRAME_SIZE, BYTE_ARRAY_ALIGNMENT, SIGNAL_PUBLISHER_MISMATCH)
 def frame_layout(model: LdfModel) -> Iterator[Finding]:
-    for frame in model.frames:
-        frame_bytes = frame["frame_size"]
-        if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
-            yield FRAME_SIZE.at(frame, f"frame '{frame['name']}' holds {frame_bytes} bytes, not 1 to 8")
-    frames: Iterator[Owner] = (
-        ("frame", frame["name"], frame["signals"], 8 * frame["frame_size"], frame["published_by"])
-        for frame in model.frames)
-    yield from placements(frames, model.signal_facts, "signal_offset", SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
-    diagnostic: list[Owner] = [
-        ("frame", name, frame[key], 8 * DIAGNOSTIC_SLOT_BYTES, None)
-        for frame in model.diagnostic_frames
-        for name, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals"))]
-    yield from placements(diagnostic, model.diagnostic_signal_facts, "signal_offset", SIGNAL_OVERLAP,
-                          SIGNAL_PAST_FRAME_END)
+    frames = model.frames
+    names, sizes = frames["name"], frames["frame_size"]
+    if not MIN_FRAME_BYTES <= min(sizes, default=1) <= max(sizes, default=1) <= MAX_FRAME_BYTES:
+        for row, frame_bytes in enumerate(sizes):
+            if not MIN_FRAME_BYTES <= frame_bytes <= MAX_FRAME_BYTES:
+                yield FRAME_SIZE.at_row(frames, row, f"frame '{names[row]}' holds {frame_bytes} bytes, not 1 to 8")
+    yield from placements("frame", names, [8 * size for size in sizes], frames["published_by"], model.frame_signals,
+                          "signal_offset", model.signal_facts, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+    diagnostic = model.diagnostic_frames
+    for name, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals")):
+        names = [name] * len(diagnostic["line"])
+        yield from placements("frame", names, [8 * DIAGNOSTIC_SLOT_BYTES] * len(names), None, diagnostic[key],
+                              "signal_offset", model.diagnostic_signal_facts, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
 
 
 @LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE)
 def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
-    for signal in chain(model.signals, model.diagnostic_signals):
-        size = signal["size"]
-        if signal["init_value"]["is_array"]:
-            if not MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS or size % 8:
-                yield BYTE_ARRAY_SIZE.at(
-                    signal, f"byte array '{signal['name']}' has {size} bits, not 8 to 64 in whole bytes")
-        elif not 1 <= size <= MAX_SCALAR_BITS:
-            yield SCALAR_SIGNAL_SIZE.at(signal, f"scalar signal '{signal['name']}' has {size} bits, not 1 to 16")
+    for signals in (model.signals, model.diagnostic_signals):
+        names, sizes, arrays = signals["name"], signals["size"], signals["init_value"]["is_array"]
+        # Files use a few dozen sizes: each kind and size is judged once.
+        wrong = {kind_and_size for kind_and_size in set(zip(arrays, sizes)) if not size_fits(*kind_and_size)}
+        if not wrong:
+            continue
+        for row, (is_array, size) in enumerate(zip(arrays, sizes)):
+            if (is_array, size) not in wrong:
+                continue
+            if is_array:
+                yield BYTE_ARRAY_SIZE.at_row(
+                    signals, row, f"byte array '{names[row]}' has {size} bits, not 8 to 64 in whole bytes")
+            else:
+                yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 to 16")
+
+
+def size_fits(is_array: bool, size: int) -> bool:
+    if is_array:
+        return MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS and not size % 8
+    return 1 <= size <= MAX_SCALAR_BITS
 
 
 @LDF_RULES.check(UNUSED_SIGNAL, UNUSED_FRAME)
 def everything_used(model: LdfModel) -> Iterator[Finding]:
     unused = model.signal_facts.keys() - model.carried_signals
     if unused:
-        for signal in model.signals:
-            if signal["name"] in unused:
-                yield UNUSED_SIGNAL.at(signal, f"signal '{signal['name']}' is carried by no frame")
-    sent = {command["frame_name"] for table in model.schedule_tables for command in table["commands"]
-            if command["type"] == "Frame"}
+        signals = model.signals
+        for row, name in enumerate(signals["name"]):
+            if name in unused:
+                yield UNUSED_SIGNAL.at_row(signals, row, f"signal '{name}' is carried by no frame")
+    commands = model.commands
+    sent = {name for kind, name in zip(commands["type"], commands["frame_name"]) if kind == "Frame"}
     for grouped in (model.event_triggered_frames, model.sporadic_frames):
-        sent.update(name for frame in grouped for name in frame["frame_names"])
+        sent.update(name for names in grouped["frame_names"] for name in names)
     unsent = model.frame_names - sent
     if not unsent:
         return
     for frames in (model.frames, model.event_triggered_frames, model.sporadic_frames):
-        for frame in frames:
-            if frame["name"] in unsent:
-                yield UNUSED_FRAME.at(frame, f"frame '{frame['name']}' is sent by no schedule table")
+        for row, name in enumerate(frames["name"]):
+            if name in unsent:
+                yield UNUSED_FRAME.at_row(frames, row, f"frame '{name}' is sent by no schedule table")
 
 
 @LDF_RULES.check(GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
 def group_layout(model: LdfModel) -> Iterator[Finding]:
-    groups: Iterator[Owner] = (("signal group", group["name"], group["items"], group["group_size"], None)
-                               for group in model.signal_groups)
-    yield from placements(groups, model.signal_facts, "group_offset", GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)
+    groups = model.signal_groups
+    yield from placements("signal group", groups["name"], groups["group_size"], None, groups["items"], "group_offset",
+                          model.signal_facts, GROUP_SIGNAL_OVERLAP, GROUP_SIGNAL_PAST_END)

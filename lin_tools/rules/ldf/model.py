@@ -1,10 +1,18 @@
-"""One LDF as the rules read it: the plain records with the indexes every check needs, built once."""
+"""One LDF as the rules read it: its sections as tables (`to_tables`) with the indexes every
+check needs, built once.
 
+A large file holds hundreds of thousands of records. Read a column at a time, most checks are
+C-level operations on lists and sets (is every published_by a node?), and only a check that
+finds a fault walks its rows one by one to place the findings."""
+
+from bisect import bisect_left, bisect_right
 from collections.abc import Sequence
-from functools import cached_property
-from math import inf
+from functools import cached_property, partial
+from itertools import compress, repeat
+from operator import and_, eq, ge, gt
+from typing import NamedTuple, TypeVar
 
-from lin_tools.rules.catalogue import Record
+from lin_tools.rules.catalogue import Record, Table
 from lin_tools.rules.versions import Version, protocol_version
 
 # Schedule entries that are not a named frame: the diagnostic frames and the node configuration
@@ -16,12 +24,22 @@ Interval = tuple[float, float]
 
 
 # What the checks ask of a signal most often, gathered once per signal: its size in bits, whether
-# it is a byte array, and its publisher (empty for a diagnostic signal). A plain tuple, because
-# building one per signal of a large file has to be cheap.
+# it is a byte array, and its publisher (empty for a diagnostic signal).
 SignalFacts = tuple[int, bool, str]
-# An encoding's claims: the raw values its lines claim and those lines, in file order, the span
-# from the lowest to the highest of them, and whether they are tidy (see `tidy`).
-EncodingClaims = tuple[list[Interval], list[Record], Interval | None, bool]
+# The encoding lines that claim raw values.
+CLAIMING = frozenset({"logical", "range"})
+
+
+class EncodingClaims(NamedTuple):
+    """The encoding lines that claim raw values, in file order: their rows in the table of
+    encoding lines, their encodings' rows, and the lowest and highest raw value each claims."""
+
+    rows: list[int]
+    owners: list[int]
+    lows: list[float]
+    highs: list[float]
+
+Value = TypeVar("Value")
 
 
 def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
@@ -30,29 +48,26 @@ def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
     return 1.4 * (34 + 10 * (data_bytes + 1)) / speed_kbps
 
 
-def tidy(intervals: list[Interval]) -> bool:
-    """Whether no interval runs backwards and no two overlap: then an encoding needs no closer
-    look, which matters for the tens of thousands of small encodings."""
-    if len(intervals) == 2:
-        (low, high), (other_low, other_high) = intervals
-        return low <= high and other_low <= other_high and (high < other_low or other_high < low)
-    previous_high = -inf
-    # Sorted by their lows, intervals that do not overlap each end before the next begins.
-    for low, high in sorted(intervals):
-        if low > high or low <= previous_high:
-            return False
-        previous_high = high
-    return True
+def first_by_key(keys: Sequence[str], values: Sequence[Value]) -> dict[str, Value]:
+    """The values by key; of two with one key, the first counts (the second is the duplicate)."""
+    return dict(zip(reversed(keys), reversed(values)))
 
 
-def by_name(records: Sequence[Record], key: str = "name") -> dict[str, Record]:
-    """Records by name; of two with one name, the first counts (the second is the duplicate)."""
-    return {record[key]: record for record in reversed(records)}
+def rows_by_name(table: Table) -> dict[str, int]:
+    """The rows of a table by their "name", the first of two with one name."""
+    names: list[str] = table["name"]
+    return first_by_key(names, range(len(names)))
+
+
+def row_starts(child: Table, parents: int) -> list[int]:
+    """Where each parent's rows begin in a child table (the rows run in their owners' order),
+    and where the last ends: the rows of parent p are starts[p] to starts[p + 1]."""
+    return list(map(partial(bisect_left, child["owner"]), range(parents + 1)))
 
 
 class LdfModel:
-    """An LdfFile as plain data with positions, and its indexes by name. Indexes that only some
-    checks need are built on first use."""
+    """An LdfFile as tables, and its indexes by name. Indexes that only some checks need are
+    built on first use."""
 
     def __init__(self, ldf: Record) -> None:
         self.file = ldf
@@ -65,119 +80,140 @@ class LdfModel:
         self.node_names: set[str] = {self.master, *self.slaves}
         self.slave_names: set[str] = set(self.slaves)
 
-        self.signals: list[Record] = ldf["signals"]
-        self.diagnostic_signals: list[Record] = ldf["diagnostic_signals"]
-        self.frames: list[Record] = ldf["frames"]
-        self.sporadic_frames: list[Record] = ldf["sporadic_frames"]
-        self.event_triggered_frames: list[Record] = ldf["event_triggered_frames"]
-        self.diagnostic_frames: list[Record] = ldf["diagnostic_frames"]
-        self.frames_by_name = by_name(self.frames)
-        self.sporadic_by_name = by_name(self.sporadic_frames)
-        self.event_triggered_by_name = by_name(self.event_triggered_frames)
+        self.signals: Table = ldf["signals"]
+        self.diagnostic_signals: Table = ldf["diagnostic_signals"]
+        self.frames: Table = ldf["frames"]
+        self.frame_signals: Table = self.frames["signals"]
+        self.sporadic_frames: Table = ldf["sporadic_frames"]
+        self.event_triggered_frames: Table = ldf["event_triggered_frames"]
+        self.diagnostic_frames: Table = ldf["diagnostic_frames"]
+        self.frames_by_name = rows_by_name(self.frames)
+        self.sporadic_by_name = rows_by_name(self.sporadic_frames)
+        self.event_triggered_by_name = rows_by_name(self.event_triggered_frames)
         self.frame_names: set[str] = {*self.frames_by_name, *self.sporadic_by_name, *self.event_triggered_by_name}
 
-        self.schedule_tables: list[Record] = ldf["schedule_tables"]
-        self.node_attributes: list[Record] = ldf["node_attributes"]
-        self.signal_groups: list[Record] = ldf["signal_groups"]
-        self.encodings: list[Record] = ldf["signal_encoding_types"]
-        self.representations: list[Record] = ldf["signal_representations"]
+        self.schedule_tables: Table = ldf["schedule_tables"]
+        self.commands: Table = self.schedule_tables["commands"]
+        self.node_attributes: Table = ldf["node_attributes"]
+        self.signal_groups: Table = ldf["signal_groups"]
+        self.encodings: Table = ldf["signal_encoding_types"]
+        self.encoding_values: Table = self.encodings["values"]
+        self.representations: Table = ldf["signal_representations"]
         composition = ldf["node_composition"]
-        self.configurations: list[Record] = composition["configurations"] if composition else []
+        self.configurations: Table | None = composition["configurations"] if composition else None
         # Thousands of nodes share a handful of LIN_protocol strings: each is read once.
         self.versions: dict[str, Version] = {"": self.version}
 
     @cached_property
     def signal_facts(self) -> dict[str, SignalFacts]:
         """The signals of the Signals section by name, the first of two with one name."""
-        return {
-            signal["name"]: (signal["size"], signal["init_value"]["is_array"], signal["published_by"])
-            for signal in reversed(self.signals)
-        }
+        signals = self.signals
+        facts = zip(signals["size"], signals["init_value"]["is_array"], signals["published_by"])
+        return first_by_key(signals["name"], list(facts))
 
     @cached_property
     def diagnostic_signal_facts(self) -> dict[str, SignalFacts]:
-        return {
-            signal["name"]: (signal["size"], signal["init_value"]["is_array"], "")
-            for signal in reversed(self.diagnostic_signals)
-        }
+        signals = self.diagnostic_signals
+        facts = zip(signals["size"], signals["init_value"]["is_array"], repeat(""))
+        return first_by_key(signals["name"], list(facts))
 
     @cached_property
     def carried_signals(self) -> set[str]:
         """The names of the signals the unconditional frames carry."""
-        return {item["signal_name"] for frame in self.frames for item in frame["signals"]}
+        return set(self.frame_signals["signal_name"])
 
     @cached_property
-    def node_attributes_by_name(self) -> dict[str, Record]:
-        return by_name(self.node_attributes)
+    def frame_signal_starts(self) -> list[int]:
+        return row_starts(self.frame_signals, len(self.frames["name"]))
 
     @cached_property
-    def schedule_tables_by_name(self) -> dict[str, Record]:
-        return by_name(self.schedule_tables)
+    def node_attributes_by_name(self) -> dict[str, int]:
+        return rows_by_name(self.node_attributes)
 
     @cached_property
-    def encodings_by_name(self) -> dict[str, Record]:
-        return by_name(self.encodings)
+    def schedule_tables_by_name(self) -> dict[str, int]:
+        return rows_by_name(self.schedule_tables)
 
     @cached_property
-    def encoding_claims(self) -> list[EncodingClaims]:
-        """The claims of each encoding, in file order: a logical value claims one raw value, a
-        physical range its min to max; bcd and ascii lines claim none."""
-        claims: list[EncodingClaims] = []
-        for encoding in self.encodings:
-            claimed: list[Interval] = []
-            lines: list[Record] = []
-            low, high = inf, -inf
-            for value in encoding["values"]:
-                kind = value["value_type"]
-                if kind == "logical":
-                    interval = (value["signal_value"], value["signal_value"])
-                elif kind == "range":
-                    interval = (value["min_value"], value["max_value"])
-                else:
-                    continue
-                claimed.append(interval)
-                lines.append(value)
-                if interval[0] < low:
-                    low = interval[0]
-                if interval[1] > high:
-                    high = interval[1]
-            if not claimed:
-                claims.append((claimed, lines, None, True))
-            elif len(claimed) == 1:
-                claims.append((claimed, lines, (low, high), low <= high))
-            else:
-                claims.append((claimed, lines, (low, high), tidy(claimed)))
-        return claims
+    def encodings_by_name(self) -> dict[str, int]:
+        return rows_by_name(self.encodings)
+
+    @cached_property
+    def encoding_claims(self) -> EncodingClaims:
+        """The raw values the encoding lines claim, one column per fact: a logical value claims
+        one raw value, a physical range its min to max; bcd and ascii lines claim none."""
+        values = self.encoding_values
+        kinds = values["value_type"]
+        claiming = list(map(CLAIMING.__contains__, kinds))
+        logical = [kind == "logical" for kind in compress(kinds, claiming)]
+        signal_values = list(compress(values["signal_value"], claiming))
+        return EncodingClaims(
+            rows=list(compress(range(len(kinds)), claiming)),
+            owners=list(compress(values["owner"], claiming)),
+            lows=[value if is_logical else low
+                  for is_logical, value, low in zip(logical, signal_values, compress(values["min_value"], claiming))],
+            highs=[value if is_logical else high
+                   for is_logical, value, high in zip(logical, signal_values, compress(values["max_value"], claiming))],
+        )
+
+    @cached_property
+    def untidy_encodings(self) -> list[int]:
+        """The encodings (by row) with a range that runs backwards, or with claims that do not
+        rise from line to line: only these may hold overlaps, and need a closer look."""
+        claims = self.encoding_claims
+        owners, lows, highs = claims.owners, claims.lows, claims.highs
+        backwards = set(compress(owners, map(gt, lows, highs)))
+        next_owners = owners[1:]
+        crowded = compress(next_owners, map(and_, map(eq, owners, next_owners), map(ge, highs, lows[1:])))
+        return sorted(backwards.union(crowded))
+
+    def claims_of(self, encoding: int) -> slice:
+        """Where one encoding's claims are in `encoding_claims`."""
+        owners = self.encoding_claims.owners
+        return slice(bisect_left(owners, encoding), bisect_right(owners, encoding))
 
     @cached_property
     def encoding_spans(self) -> dict[str, Interval | None]:
-        """The span of raw values of each encoding by name, the first of two with one name."""
-        pairs = zip(reversed(self.encodings), reversed(self.encoding_claims))
-        return {encoding["name"]: span for encoding, (_, _, span, _) in pairs}
+        """The span from the lowest to the highest raw value each encoding claims, by name (None
+        for one that claims none), the first of two with one name."""
+        claims = self.encoding_claims
+        # Claims that rise from line to line span from the first one's low to the last one's high.
+        first_lows = dict(zip(reversed(claims.owners), reversed(claims.lows)))
+        last_highs = dict(zip(claims.owners, claims.highs))
+        spans: dict[int, Interval] = dict(zip(last_highs, zip(map(first_lows.__getitem__, last_highs),
+                                                              last_highs.values())))
+        for encoding in self.untidy_encodings:
+            place = self.claims_of(encoding)
+            spans[encoding] = (min(claims.lows[place]), max(claims.highs[place]))
+        names = self.encodings["name"]
+        return first_by_key(names, list(map(spans.get, range(len(names)))))
 
     def frame_bytes(self, name: str) -> int | None:
         """The data bytes a frame slot may carry: an unconditional frame's size, the largest of an
         event-triggered or sporadic frame's associated frames; None for a frame not defined."""
-        frame = self.frames_by_name.get(name)
-        if frame is not None:
-            size: int = frame["frame_size"]
-            return size
-        grouped = self.event_triggered_by_name.get(name) or self.sporadic_by_name.get(name)
-        if grouped is None:
+        sizes: list[int] = self.frames["frame_size"]
+        row = self.frames_by_name.get(name)
+        if row is not None:
+            return sizes[row]
+        row = self.event_triggered_by_name.get(name)
+        grouped = self.event_triggered_frames
+        if row is None:
+            row = self.sporadic_by_name.get(name)
+            grouped = self.sporadic_frames
+        if row is None:
             return None
         frames = self.frames_by_name
-        sizes = [frames[item]["frame_size"] for item in grouped["frame_names"] if item in frames]
-        return max(sizes, default=None)
+        return max((sizes[frames[item]] for item in grouped["frame_names"][row] if item in frames), default=None)
 
-    def slot_bytes(self, command: Record) -> int | None:
-        """The data bytes of the frame a schedule entry sends; None when its frame is not defined."""
-        if command["type"] == "Frame":
-            return self.frame_bytes(command["frame_name"])
+    def slot_bytes(self, kind: str, frame_name: str) -> int | None:
+        """The data bytes of the frame a schedule entry of `kind` sends; None when its frame is
+        not defined."""
+        if kind == "Frame":
+            return self.frame_bytes(frame_name)
         return DIAGNOSTIC_SLOT_BYTES
 
-    def node_version(self, attributes: Record) -> Version:
+    def node_version(self, text: str) -> Version:
         """The revision a node follows: its own LIN_protocol, or the file's when it gives none."""
-        text: str = attributes["version"]
         version = self.versions.get(text)
         if version is None:
             version = self.versions[text] = protocol_version(text)

@@ -44,37 +44,39 @@ MISSING_RESPONSE_ERROR = LDF_RULES.rule(
 )
 
 
-
 @LDF_RULES.check(NAD_RANGE, SUPPLIER_ID_RANGE, FUNCTION_ID_RANGE, VARIANT_RANGE, RESPONSE_ERROR_PUBLISHER,
                  MISSING_PRODUCT_ID, MISSING_RESPONSE_ERROR)
 def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
-    for node in model.node_attributes:
-        name = node["name"]
-        for label, nad in (("configured", node["configured_nad"]), ("initial", node["initial_nad"])):
+    nodes = model.node_attributes
+    product = nodes["product_id"]
+    rows = zip(nodes["name"], nodes["version"], nodes["configured_nad"], nodes["initial_nad"],
+               nodes["response_error_signal"], product["line"], product["supplier_id"], product["function_id"],
+               product["variant"])
+    for row, (name, version, configured, initial, response_error, product_line, supplier, function,
+              variant) in enumerate(rows):
+        for label, nad in (("configured", configured), ("initial", initial)):
             if nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
-                yield NAD_RANGE.at(node, f"node '{name}' has {label} NAD 0x{nad:02X}, not 0x01 to 0x7D", f"{label}_NAD")
-        product = node["product_id"]
+                yield NAD_RANGE.at_row(nodes, row, f"node '{name}' has {label} NAD 0x{nad:02X}, not 0x01 to 0x7D",
+                                       f"{label}_NAD")
         # A product_id the text does not give has no position.
-        if product["line"]:
-            if not 0 <= product["supplier_id"] <= LAST_SUPPLIER_ID:
-                yield SUPPLIER_ID_RANGE.at(
-                    product, f"node '{name}' has supplier ID 0x{product['supplier_id']:04X}, not 0x0000 to 0x7FFE")
-            if not 0 <= product["function_id"] <= LAST_FUNCTION_ID:
-                yield FUNCTION_ID_RANGE.at(
-                    product, f"node '{name}' has function ID 0x{product['function_id']:04X}, not 0x0000 to 0xFFFF")
-            variant = product["variant"]
+        if product_line:
+            if not 0 <= supplier <= LAST_SUPPLIER_ID:
+                yield SUPPLIER_ID_RANGE.at_row(
+                    product, row, f"node '{name}' has supplier ID 0x{supplier:04X}, not 0x0000 to 0x7FFE")
+            if not 0 <= function <= LAST_FUNCTION_ID:
+                yield FUNCTION_ID_RANGE.at_row(
+                    product, row, f"node '{name}' has function ID 0x{function:04X}, not 0x0000 to 0xFFFF")
             if variant is not None and not 0 <= variant <= LAST_VARIANT:
-                yield VARIANT_RANGE.at(product, f"node '{name}' has variant 0x{variant:02X}, not 0x00 to 0xFF")
-        required = model.node_version(node) >= LIN_2_1
-        if required and not product["line"]:
-            yield MISSING_PRODUCT_ID.at(node, f"node '{name}' gives no product_id")
-        response_error = node["response_error_signal"]
+                yield VARIANT_RANGE.at_row(product, row, f"node '{name}' has variant 0x{variant:02X}, not 0x00 to 0xFF")
+        required = model.node_version(version) >= LIN_2_1
+        if required and not product_line:
+            yield MISSING_PRODUCT_ID.at_row(nodes, row, f"node '{name}' gives no product_id")
         if not response_error:
             if required:
-                yield MISSING_RESPONSE_ERROR.at(node, f"node '{name}' names no response_error signal")
+                yield MISSING_RESPONSE_ERROR.at_row(nodes, row, f"node '{name}' names no response_error signal")
             continue
         signal = model.signal_facts.get(response_error)
         if signal is not None and signal[2] != name:
-            yield RESPONSE_ERROR_PUBLISHER.at(
-                node, f"node '{name}' reports response errors in signal '{response_error}', "
+            yield RESPONSE_ERROR_PUBLISHER.at_row(
+                nodes, row, f"node '{name}' reports response errors in signal '{response_error}', "
                 f"published by '{signal[2]}'", "response_error")

@@ -1,6 +1,7 @@
 """Every name one item gives for another resolves to an item of the right kind."""
 
 from collections.abc import Iterator
+from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel
@@ -92,116 +93,132 @@ DIAGNOSTIC_FRAME_NAMES = frozenset({"MasterReq", "SlaveResp"})
 
 @LDF_RULES.check(UNDEFINED_FRAME_SIGNAL, UNDEFINED_DIAGNOSTIC_SIGNAL, UNDEFINED_FRAME_PUBLISHER)
 def frame_references(model: LdfModel) -> Iterator[Finding]:
-    signals, nodes = model.signal_facts, model.node_names
-    # Most files define every signal they carry: then only the publishers need a look.
-    all_defined = model.carried_signals <= signals.keys()
-    for frame in model.frames:
-        if frame["published_by"] not in nodes:
-            yield UNDEFINED_FRAME_PUBLISHER.at(
-                frame, f"frame '{frame['name']}' is published by '{frame['published_by']}', which is not a node")
-        if all_defined:
-            continue
-        for item in frame["signals"]:
-            if item["signal_name"] not in signals:
-                yield UNDEFINED_FRAME_SIGNAL.at(
-                    item, f"frame '{frame['name']}' carries signal '{item['signal_name']}', which is not defined")
+    frames, nodes = model.frames, model.node_names
+    names, publishers = frames["name"], frames["published_by"]
+    if not nodes.issuperset(publishers):
+        for row, publisher in enumerate(publishers):
+            if publisher not in nodes:
+                yield UNDEFINED_FRAME_PUBLISHER.at_row(
+                    frames, row, f"frame '{names[row]}' is published by '{publisher}', which is not a node")
+    signals = model.signal_facts
+    if not model.carried_signals <= signals.keys():
+        items = model.frame_signals
+        for row, (owner, name) in enumerate(zip(items["owner"], items["signal_name"])):
+            if name not in signals:
+                yield UNDEFINED_FRAME_SIGNAL.at_row(
+                    items, row, f"frame '{names[owner]}' carries signal '{name}', which is not defined")
     diagnostic = model.diagnostic_signal_facts
-    for frame in model.diagnostic_frames:
-        for name, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals")):
-            for item in frame[key]:
-                if item["signal_name"] not in diagnostic:
-                    yield UNDEFINED_DIAGNOSTIC_SIGNAL.at(
-                        item, f"frame '{name}' carries signal '{item['signal_name']}', "
-                        "which is not a diagnostic signal")
+    for frame, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals")):
+        items = model.diagnostic_frames[key]
+        for row, name in enumerate(items["signal_name"]):
+            if name not in diagnostic:
+                yield UNDEFINED_DIAGNOSTIC_SIGNAL.at_row(
+                    items, row, f"frame '{frame}' carries signal '{name}', which is not a diagnostic signal")
 
 
 @LDF_RULES.check(UNDEFINED_SIGNAL_PUBLISHER, UNDEFINED_SIGNAL_SUBSCRIBER)
 def signal_nodes_defined(model: LdfModel) -> Iterator[Finding]:
-    nodes = model.node_names
-    for signal in model.signals:
-        if signal["published_by"] not in nodes:
-            yield UNDEFINED_SIGNAL_PUBLISHER.at(
-                signal, f"signal '{signal['name']}' is published by '{signal['published_by']}', which is not a node")
-        for subscriber in signal["subscribed_by"]:
-            if subscriber not in nodes:
-                yield UNDEFINED_SIGNAL_SUBSCRIBER.at(
-                    signal, f"signal '{signal['name']}' is subscribed by '{subscriber}', which is not a node")
+    signals, nodes = model.signals, model.node_names
+    names, publishers, subscribers = signals["name"], signals["published_by"], signals["subscribed_by"]
+    if not nodes.issuperset(publishers):
+        for row, publisher in enumerate(publishers):
+            if publisher not in nodes:
+                yield UNDEFINED_SIGNAL_PUBLISHER.at_row(
+                    signals, row, f"signal '{names[row]}' is published by '{publisher}', which is not a node")
+    if not nodes.issuperset(chain.from_iterable(subscribers)):
+        for row, subscribed in enumerate(subscribers):
+            for subscriber in subscribed:
+                if subscriber not in nodes:
+                    yield UNDEFINED_SIGNAL_SUBSCRIBER.at_row(
+                        signals, row, f"signal '{names[row]}' is subscribed by '{subscriber}', which is not a node")
 
 
 @LDF_RULES.check(UNDEFINED_ASSOCIATED_FRAME)
 def associated_frames_defined(model: LdfModel) -> Iterator[Finding]:
     for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
-        for frame in frames:
-            for name in frame["frame_names"]:
+        for row, (frame, associated) in enumerate(zip(frames["name"], frames["frame_names"])):
+            for name in associated:
                 if name not in model.frame_names:
-                    yield UNDEFINED_ASSOCIATED_FRAME.at(
-                        frame, f"{kind} frame '{frame['name']}' stands for frame '{name}', which is not defined")
+                    yield UNDEFINED_ASSOCIATED_FRAME.at_row(
+                        frames, row, f"{kind} frame '{frame}' stands for frame '{name}', which is not defined")
 
 
 @LDF_RULES.check(UNDEFINED_SCHEDULE_FRAME, UNDEFINED_SCHEDULE_NODE)
 def schedule_references(model: LdfModel) -> Iterator[Finding]:
-    frames, slaves = model.frame_names, model.slave_names
-    for table in model.schedule_tables:
-        for command in table["commands"]:
-            frame, node = command["frame_name"], command["node_name"]
-            if frame and frame not in frames:
-                yield UNDEFINED_SCHEDULE_FRAME.at(
-                    command, f"schedule table '{table['name']}' names frame '{frame}', which is not defined")
-            if node and node not in slaves:
-                yield UNDEFINED_SCHEDULE_NODE.at(
-                    command, f"schedule table '{table['name']}' addresses node '{node}', which is not a slave node")
+    commands, tables = model.commands, model.schedule_tables["name"]
+    # Entries that send no frame or address no node leave the name empty.
+    for names, known, rule, text in (
+        (commands["frame_name"], model.frame_names, UNDEFINED_SCHEDULE_FRAME, "names frame '{}', which is not defined"),
+        (commands["node_name"], model.slave_names, UNDEFINED_SCHEDULE_NODE,
+         "addresses node '{}', which is not a slave node"),
+    ):
+        if known.issuperset(set(names) - {""}):
+            continue
+        for row, (owner, name) in enumerate(zip(commands["owner"], names)):
+            if name and name not in known:
+                yield rule.at_row(commands, row, f"schedule table '{tables[owner]}' {text.format(name)}")
 
 
 @LDF_RULES.check(UNDEFINED_ATTRIBUTE_NODE, UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL,
                  UNDEFINED_CONFIGURABLE_FRAME)
 def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
     signals, slaves, frames = model.signal_facts, model.slave_names, model.frame_names
-    for node in model.node_attributes:
-        name = node["name"]
+    nodes = model.node_attributes
+    names = nodes["name"]
+    rows = zip(names, nodes["response_error_signal"], nodes["fault_state_signals"])
+    for row, (name, response_error, fault_state_signals) in enumerate(rows):
         if name not in slaves:
-            yield UNDEFINED_ATTRIBUTE_NODE.at(node, f"node attributes describe '{name}', which is not a slave node")
-        response_error = node["response_error_signal"]
+            yield UNDEFINED_ATTRIBUTE_NODE.at_row(nodes, row, f"node attributes describe '{name}', which is not a slave node")
         if response_error and response_error not in signals:
-            yield UNDEFINED_RESPONSE_ERROR.at(
-                node, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
+            yield UNDEFINED_RESPONSE_ERROR.at_row(
+                nodes, row, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
                 "response_error")
-        for signal in node["fault_state_signals"]:
+        for signal in fault_state_signals:
             if signal not in signals:
-                yield UNDEFINED_FAULT_STATE_SIGNAL.at(
-                    node, f"node '{name}' lists fault state signal '{signal}', which is not defined", "fault_state_signals")
-        for frame in node["configurable_frames"]:
-            if frame["frame_name"] not in frames and frame["frame_name"] not in DIAGNOSTIC_FRAME_NAMES:
-                yield UNDEFINED_CONFIGURABLE_FRAME.at(
-                    frame, f"node '{name}' lists configurable frame '{frame['frame_name']}', which is not defined")
+                yield UNDEFINED_FAULT_STATE_SIGNAL.at_row(
+                    nodes, row, f"node '{name}' lists fault state signal '{signal}', which is not defined",
+                    "fault_state_signals")
+    configurable = nodes["configurable_frames"]
+    for row, (owner, frame) in enumerate(zip(configurable["owner"], configurable["frame_name"])):
+        if frame not in frames and frame not in DIAGNOSTIC_FRAME_NAMES:
+            yield UNDEFINED_CONFIGURABLE_FRAME.at_row(
+                configurable, row, f"node '{names[owner]}' lists configurable frame '{frame}', which is not defined")
 
 
 @LDF_RULES.check(UNDEFINED_ENCODING, UNDEFINED_REPRESENTED_SIGNAL)
 def representation_references(model: LdfModel) -> Iterator[Finding]:
-    encodings, signals = model.encodings_by_name, model.signal_facts
-    for line in model.representations:
-        encoding = line["encoding_name"]
+    lines, encodings, signals = model.representations, model.encodings_by_name, model.signal_facts
+    encoding_names, signal_names = lines["encoding_name"], lines["signal_names"]
+    if encodings.keys() >= set(encoding_names) and signals.keys() >= set(chain.from_iterable(signal_names)):
+        return
+    for row, (encoding, represented) in enumerate(zip(encoding_names, signal_names)):
         if encoding not in encodings:
-            yield UNDEFINED_ENCODING.at(line, f"representation names encoding '{encoding}', which is not defined")
-        for signal in line["signal_names"]:
+            yield UNDEFINED_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', which is not defined")
+        for signal in represented:
             if signal not in signals:
-                yield UNDEFINED_REPRESENTED_SIGNAL.at(
-                    line, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
+                yield UNDEFINED_REPRESENTED_SIGNAL.at_row(
+                    lines, row, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
 
 
 @LDF_RULES.check(UNDEFINED_GROUP_SIGNAL, UNDEFINED_COMPOSITION_NODES)
 def group_and_composition_references(model: LdfModel) -> Iterator[Finding]:
-    for group in model.signal_groups:
-        for item in group["items"]:
-            if item["signal_name"] not in model.signal_facts:
-                yield UNDEFINED_GROUP_SIGNAL.at(
-                    item, f"signal group '{group['name']}' holds signal '{item['signal_name']}', which is not defined")
+    groups, signals = model.signal_groups, model.signal_facts
+    items = groups["items"]
+    if not signals.keys() >= set(items["signal_name"]):
+        for row, (owner, name) in enumerate(zip(items["owner"], items["signal_name"])):
+            if name not in signals:
+                yield UNDEFINED_GROUP_SIGNAL.at_row(
+                    items, row, f"signal group '{groups['name'][owner]}' holds signal '{name}', which is not defined")
+    if model.configurations is None:
+        return
     # Files place the cluster's own node on either side of an item (the composite node standing
     # for logical nodes defined elsewhere, or a new composite of the cluster's logical nodes),
     # so an item is only broken when it names none of the cluster's nodes.
-    for configuration in model.configurations:
-        for item in configuration["items"]:
-            named = [item["composite_node"], *item["logical_nodes"]]
-            if not any(name in model.node_names for name in named):
-                yield UNDEFINED_COMPOSITION_NODES.at(
-                    item, f"configuration '{configuration['name']}' composes '{item['composite_node']}' of nodes "
-                    f"{', '.join(repr(name) for name in item['logical_nodes'])}, none of which is a node")
+    configurations = model.configurations["name"]
+    items = model.configurations["items"]
+    rows = zip(items["owner"], items["composite_node"], items["logical_nodes"])
+    for row, (owner, composite, logical) in enumerate(rows):
+        if composite not in model.node_names and model.node_names.isdisjoint(logical):
+            yield UNDEFINED_COMPOSITION_NODES.at_row(
+                items, row, f"configuration '{configurations[owner]}' composes '{composite}' of nodes "
+                f"{', '.join(repr(name) for name in logical)}, none of which is a node")

@@ -4,7 +4,6 @@ load each schedule table puts on the bus."""
 from collections.abc import Iterator
 from dataclasses import dataclass
 from math import inf
-from operator import itemgetter
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, frame_time_ms
@@ -20,8 +19,6 @@ SLOT_OFF_TIME_BASE = LDF_RULES.rule(
     "Master: BCM, 5 ms, 0.1 ms; ...\nSchedule_tables { Normal { Status delay 12 ms; } }",
 )
 
-FRAME_SIZE_FIELD = itemgetter("frame_size")
-
 # Delays and time bases are decimal fractions read into doubles ("0.1 ms" times 3 is not 0.3).
 RELATIVE_TOLERANCE = 1e-9
 
@@ -35,16 +32,16 @@ class TableLoad:
     load_percent: float  # the frames' worst-case time over the cycle
 
 
-def slot_time_ms(model: LdfModel, command: Record) -> float | None:
+def slot_time_ms(model: LdfModel, kind: str, frame_name: str) -> float | None:
     """The worst-case time of the frame a slot sends; None when the frame or the bit rate is unknown."""
-    data_bytes = model.slot_bytes(command)
+    data_bytes = model.slot_bytes(kind, frame_name)
     if data_bytes is None or model.speed <= 0:
         return None
     return frame_time_ms(data_bytes, model.speed)
 
 
 def bus_loads(ldf: Record) -> list[TableLoad]:
-    """The load of each schedule table of `ldf` (an LdfFile as plain data), in file order.
+    """The load of each schedule table of `ldf` (an LdfFile as tables, `to_tables`), in file order.
 
     A table's cycle is the sum of its slot delays in ms. Its load is the sum of the worst-case
     times of the frames its slots send, over the cycle, in percent. A frame's worst-case time is
@@ -55,12 +52,17 @@ def bus_loads(ldf: Record) -> list[TableLoad]:
     rate, has load 0.
     """
     model = LdfModel(ldf)
-    loads = []
-    for table in model.schedule_tables:
-        cycle = sum(command["frame_time"] for command in table["commands"])
-        busy = sum(time for command in table["commands"] if (time := slot_time_ms(model, command)) is not None)
-        loads.append(TableLoad(table["name"], cycle, 100 * busy / cycle if cycle > 0 else 0.0))
-    return loads
+    names = model.schedule_tables["name"]
+    cycles, busy = [0.0] * len(names), [0.0] * len(names)
+    commands = model.commands
+    for owner, kind, frame_name, delay in zip(commands["owner"], commands["type"], commands["frame_name"],
+                                              commands["frame_time"]):
+        cycles[owner] += delay
+        time = slot_time_ms(model, kind, frame_name)
+        if time is not None:
+            busy[owner] += time
+    return [TableLoad(name, cycle, 100 * time / cycle if cycle > 0 else 0.0)
+            for name, cycle, time in zip(names, cycles, busy)]
 
 
 def off_time_base(delay: float, time_base: float) -> bool:
@@ -74,34 +76,38 @@ def off_time_base(delay: float, time_base: float) -> bool:
 def slots_timed(model: LdfModel) -> Iterator[Finding]:
     nodes = model.nodes_record
     time_base, jitter = nodes["time_base"], nodes["jitter"]
+    commands, tables = model.commands, model.schedule_tables["name"]
+    delays = commands["frame_time"]
     # A delay that the largest frame of the file would fit in is long enough for any slot: only
     # shorter ones need their frame looked up.
-    largest = max(DIAGNOSTIC_SLOT_BYTES, max(map(FRAME_SIZE_FIELD, model.frames), default=0))
+    largest = max(DIAGNOSTIC_SLOT_BYTES, max(model.frames["frame_size"], default=0))
     long_enough = inf if model.speed <= 0 else (frame_time_ms(largest, model.speed) + jitter) * (1 - RELATIVE_TOLERANCE)
     # Files repeat a few delays and frames over and over: judge each once.
-    needed: dict[str, float | None] = {}
-    misaligned: dict[float, bool] = {}
-    for table in model.schedule_tables:
-        for command in table["commands"]:
-            delay = command["frame_time"]
-            if delay < long_enough:
-                key = command["frame_name"] if command["type"] == "Frame" else ""
-                if key not in needed:
-                    worst = slot_time_ms(model, command)
-                    needed[key] = None if worst is None else worst + jitter
-                required = needed[key]
-                if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
-                    yield SLOT_TOO_SHORT.at(
-                        command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
-                        f"less than the {required:.2f} ms it may take")
-            off = misaligned.get(delay)
-            if off is None:
-                off = misaligned[delay] = off_time_base(delay, time_base)
-            if off:
-                yield SLOT_OFF_TIME_BASE.at(
-                    command, f"schedule table '{table['name']}' gives {slot_name(command)} {delay:g} ms, "
-                    f"not a multiple of the {time_base:g} ms time base")
+    if min(delays, default=inf) < long_enough:
+        needed: dict[str, float | None] = {}
+        rows = zip(commands["owner"], commands["type"], commands["frame_name"], delays)
+        for row, (owner, kind, frame_name, delay) in enumerate(rows):
+            if delay >= long_enough:
+                continue
+            key = frame_name if kind == "Frame" else ""
+            if key not in needed:
+                worst = slot_time_ms(model, kind, frame_name)
+                needed[key] = None if worst is None else worst + jitter
+            required = needed[key]
+            if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
+                yield SLOT_TOO_SHORT.at_row(
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
+                    f"less than the {required:.2f} ms it may take")
+    misaligned = {delay for delay in set(delays) if off_time_base(delay, time_base)}
+    if not misaligned:
+        return
+    for row, (owner, kind, frame_name, delay) in enumerate(
+            zip(commands["owner"], commands["type"], commands["frame_name"], delays)):
+        if delay in misaligned:
+            yield SLOT_OFF_TIME_BASE.at_row(
+                commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
+                f"not a multiple of the {time_base:g} ms time base")
 
 
-def slot_name(command: Record) -> str:
-    return f"frame '{command['frame_name']}'" if command["type"] == "Frame" else f"'{command['type']}'"
+def slot_name(kind: str, frame_name: str) -> str:
+    return f"frame '{frame_name}'" if kind == "Frame" else f"'{kind}'"

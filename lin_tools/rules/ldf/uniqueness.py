@@ -1,10 +1,8 @@
 """Names and frame identifiers that must pick out one item."""
 
-from collections.abc import Iterable, Iterator
-from itertools import chain
-from operator import itemgetter
+from collections.abc import Iterator
 
-from lin_tools.rules.catalogue import LDF_RULES, Finding, Record, Rule
+from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import LdfModel
 
 DUPLICATE_NODE = LDF_RULES.rule(
@@ -53,15 +51,11 @@ DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
     "Signal_groups { Door: 8 { } Door: 16 { } }",
 )
 
-SIGNAL_NAME = itemgetter("signal_name")
-
-
-def repeated(records: Iterable[Record], seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
-    """A finding at every record whose name is already in `seen`, which it fills."""
-    for record in records:
-        name = record["name"]
+def repeated(table: Table, seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
+    """A finding at every row whose name is already in `seen`, which it fills."""
+    for row, name in enumerate(table["name"]):
         if name in seen:
-            yield rule.at(record, f"{kind} '{name}' is defined more than once")
+            yield rule.at_row(table, row, f"{kind} '{name}' is defined more than once")
         else:
             seen.add(name)
 
@@ -78,50 +72,52 @@ def node_names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
                  DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
 def names_unique(model: LdfModel) -> Iterator[Finding]:
-    # The indexes by name keep one record per name: only when one is shorter than its list is
-    # there a duplicate to look for.
-    signal_names = len(model.signal_facts) + len(model.diagnostic_signal_facts)
-    if signal_names != len(model.signals) + len(model.diagnostic_signals) or (
-            model.signal_facts.keys() & model.diagnostic_signal_facts.keys()):
-        signals: set[str] = set()
-        yield from repeated(model.signals, signals, DUPLICATE_SIGNAL, "signal")
-        yield from repeated(model.diagnostic_signals, signals, DUPLICATE_SIGNAL, "signal")
-    frame_count = len(model.frames) + len(model.sporadic_frames) + len(model.event_triggered_frames)
-    if len(model.frame_names) != frame_count:
-        frames: set[str] = set()
-        for records in (model.frames, model.sporadic_frames, model.event_triggered_frames):
-            yield from repeated(records, frames, DUPLICATE_FRAME, "frame")
-    for named, index, rule, kind in (
-        (model.schedule_tables, model.schedule_tables_by_name, DUPLICATE_SCHEDULE_TABLE, "schedule table"),
-        (model.encodings, model.encodings_by_name, DUPLICATE_ENCODING, "encoding"),
-        (model.node_attributes, model.node_attributes_by_name, DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
-        (model.signal_groups, None, DUPLICATE_SIGNAL_GROUP, "signal group"),
+    # Only when there are fewer names than records is there a duplicate to look for.
+    signals = (*model.signals["name"], *model.diagnostic_signals["name"])
+    if len(set(signals)) != len(signals):
+        seen: set[str] = set()
+        yield from repeated(model.signals, seen, DUPLICATE_SIGNAL, "signal")
+        yield from repeated(model.diagnostic_signals, seen, DUPLICATE_SIGNAL, "signal")
+    frame_tables = (model.frames, model.sporadic_frames, model.event_triggered_frames)
+    if len(model.frame_names) != sum(len(table["name"]) for table in frame_tables):
+        seen = set()
+        for table in frame_tables:
+            yield from repeated(table, seen, DUPLICATE_FRAME, "frame")
+    for table, rule, kind in (
+        (model.schedule_tables, DUPLICATE_SCHEDULE_TABLE, "schedule table"),
+        (model.encodings, DUPLICATE_ENCODING, "encoding"),
+        (model.node_attributes, DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
+        (model.signal_groups, DUPLICATE_SIGNAL_GROUP, "signal group"),
     ):
-        if index is None or len(index) != len(named):
-            yield from repeated(named, set(), rule, kind)
+        if len(set(table["name"])) != len(table["name"]):
+            yield from repeated(table, set(), rule, kind)
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_ID)
 def frame_ids_unique(model: LdfModel) -> Iterator[Finding]:
     owners: dict[int, str] = {}
     first_owner = owners.setdefault
-    at = DUPLICATE_FRAME_ID.at
-    for frame in chain(model.frames, model.event_triggered_frames):
-        frame_id, name = frame["frame_id"], frame["name"]
-        owner = first_owner(frame_id, name)
-        if owner != name:
-            yield at(frame, f"frame '{name}' has identifier 0x{frame_id:02X}, as frame '{owner}' has")
+    at = DUPLICATE_FRAME_ID.at_row
+    for table in (model.frames, model.event_triggered_frames):
+        ids = table["frame_id"]
+        if not owners and len(set(ids)) == len(ids):
+            owners.update(zip(reversed(ids), reversed(table["name"])))
+            continue
+        for row, (frame_id, name) in enumerate(zip(ids, table["name"])):
+            owner = first_owner(frame_id, name)
+            if owner != name:
+                yield at(table, row, f"frame '{name}' has identifier 0x{frame_id:02X}, as frame '{owner}' has")
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_SIGNAL)
 def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
-    for frame in model.frames:
-        items = frame["signals"]
-        if len(set(map(SIGNAL_NAME, items))) == len(items):
-            continue
-        seen: set[str] = set()
-        for item in items:
-            name = item["signal_name"]
-            if name in seen:
-                yield DUPLICATE_FRAME_SIGNAL.at(item, f"frame '{frame['name']}' carries signal '{name}' more than once")
-            seen.add(name)
+    items = model.frame_signals
+    placed = list(zip(items["owner"], items["signal_name"]))
+    if len(set(placed)) == len(placed):
+        return
+    names = model.frames["name"]
+    seen: set[tuple[int, str]] = set()
+    for row, (owner, name) in enumerate(placed):
+        if (owner, name) in seen:
+            yield DUPLICATE_FRAME_SIGNAL.at_row(items, row, f"frame '{names[owner]}' carries signal '{name}' more than once")
+        seen.add((owner, name))

@@ -1,8 +1,7 @@
 """Initial values and encodings fit the signals they belong to."""
 
 from collections.abc import Iterator
-from itertools import chain
-from operator import itemgetter
+from itertools import chain, compress
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
@@ -38,8 +37,6 @@ ENCODING_OVERLAP = LDF_RULES.rule(
     "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
 
-SIGNAL_NAMES = itemgetter("signal_names")
-
 # Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
 WIDEST_RAW_VALUE_BITS = 64
 
@@ -51,22 +48,31 @@ def raw_max(size: int) -> int:
     return RAW_MAX[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
 
 
+def scalar_fits(scalar: int, size: int) -> bool:
+    # A value fits `size` bits when nothing is left of it shifted right by `size`.
+    return scalar >= 0 and size >= 0 and not scalar >> size
+
+
 @LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
 def init_values_fit(model: LdfModel) -> Iterator[Finding]:
-    for signal in chain(model.signals, model.diagnostic_signals):
-        init, size = signal["init_value"], signal["size"]
-        if init["is_array"]:
-            values = init["array_values"]
+    for signals in (model.signals, model.diagnostic_signals):
+        names, sizes, init = signals["name"], signals["size"], signals["init_value"]
+        arrays, scalars, array_values = init["is_array"], init["scalar"], init["array_values"]
+        for row in compress(range(len(names)), arrays):
+            size, values = sizes[row], array_values[row]
             if 8 * len(values) != size or any(not 0 <= value <= 0xFF for value in values):
-                yield ARRAY_INIT_VALUE.at(
-                    init, f"byte array '{signal['name']}' ({size} bits) starts as {values}, "
+                yield ARRAY_INIT_VALUE.at_row(
+                    init, row, f"byte array '{names[row]}' ({size} bits) starts as {values}, "
                     f"not {size // 8} bytes of 0 to 255")
+        # Files repeat a few initial values and sizes: each pair is judged once. A byte array's
+        # scalar stays 0, which fits any size.
+        wrong = {pair for pair in set(zip(scalars, sizes)) if not scalar_fits(*pair)}
+        if not wrong:
             continue
-        scalar = init["scalar"]
-        # A value fits `size` bits when nothing is left of it shifted right by `size`.
-        if scalar < 0 or size < 0 or scalar >> size:
-            yield INIT_VALUE_SIZE.at(
-                init, f"signal '{signal['name']}' starts at {scalar}, which does not fit in {size} bits")
+        for row, (is_array, scalar, size) in enumerate(zip(arrays, scalars, sizes)):
+            if not is_array and (scalar, size) in wrong:
+                yield INIT_VALUE_SIZE.at_row(
+                    init, row, f"signal '{names[row]}' starts at {scalar}, which does not fit in {size} bits")
 
 
 def describe(interval: Interval) -> str:
@@ -76,42 +82,42 @@ def describe(interval: Interval) -> str:
 
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
-    for encoding, (claimed, lines, _, tidy) in zip(model.encodings, model.encoding_claims):
-        if tidy:
-            continue
+    names, values, claims = model.encodings["name"], model.encoding_values, model.encoding_claims
+    for encoding in model.untidy_encodings:
+        place = model.claims_of(encoding)
         earlier: list[Interval] = []
-        for (low, high), value in zip(claimed, lines):
+        for low, high, row in zip(claims.lows[place], claims.highs[place], claims.rows[place]):
             if low > high:
-                yield ENCODING_RANGE_ORDER.at(
-                    value, f"encoding '{encoding['name']}' has a physical range from {low:g} down to {high:g}")
+                yield ENCODING_RANGE_ORDER.at_row(
+                    values, row, f"encoding '{names[encoding]}' has a physical range from {low:g} down to {high:g}")
                 continue
             if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
-                yield ENCODING_OVERLAP.at(
-                    value, f"encoding '{encoding['name']}' gives raw values {describe((low, high))} a second meaning")
+                yield ENCODING_OVERLAP.at_row(
+                    values, row, f"encoding '{names[encoding]}' gives raw values {describe((low, high))} a second meaning")
             earlier.append((low, high))
 
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
 def representations_fit(model: LdfModel) -> Iterator[Finding]:
     lines = model.representations
-    names = list(chain.from_iterable(map(SIGNAL_NAMES, lines)))
+    encoding_names, signal_names = lines["encoding_name"], lines["signal_names"]
+    names = list(chain.from_iterable(signal_names))
     # Most files name each signal once: then the signals need not be remembered one by one.
     represented: set[str] | None = set() if len(set(names)) != len(names) else None
     signals, spans = model.signal_facts, model.encoding_spans
-    for line in lines:
-        name = line["encoding_name"]
+    for row, (name, represented_names) in enumerate(zip(encoding_names, signal_names)):
         span = spans.get(name)
-        for signal_name in line["signal_names"]:
+        for signal_name in represented_names:
             if represented is not None:
                 if signal_name in represented:
-                    yield REPEATED_REPRESENTATION.at(
-                        line, f"signal '{signal_name}' is given a representation more than once")
+                    yield REPEATED_REPRESENTATION.at_row(
+                        lines, row, f"signal '{signal_name}' is given a representation more than once")
                 represented.add(signal_name)
             facts = signals.get(signal_name)
             if span is None or facts is None or facts[1]:
                 continue
             size = facts[0]
             if span[0] < 0 or span[1] > (RAW_MAX[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_max(size)):
-                yield ENCODING_VALUE_SIZE.at(
-                    line, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
+                yield ENCODING_VALUE_SIZE.at_row(
+                    lines, row, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
                     f"holds 0 to {raw_max(size)}")
