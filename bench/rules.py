@@ -240,7 +240,7 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
             lambda f, _: f"{f['command_rules'] / f['command_parse']:.2f}"),
     ]
     if earlier is not None:
-        lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{ratios(earlier[column])[1]:.2f}"))
+        lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{earlier[column]['command_rules'] / earlier[column]['command_parse']:.2f}"))
     in_process = all(ratios(f)[0] <= TARGET for f in figures.values())
     command = all(f["command_rules"] / f["command_parse"] <= TARGET for f in figures.values())
     lines += ["", f"Target, every rule at most {TARGET:g} times the parse alone: in process, (to_tables + check_ldf) "
