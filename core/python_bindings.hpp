@@ -12,7 +12,6 @@
 #include "core/field_table.hpp"
 #include "core/plain_data.hpp"
 #include "core/repr_writer.hpp"
-#include "core/table_data.hpp"
 #include "core/source_text.hpp"
 
 namespace lin {

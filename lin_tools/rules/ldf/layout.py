@@ -153,7 +153,7 @@ def size_fits(is_array: bool, size: int) -> bool:
 
 @LDF_RULES.check(UNUSED_SIGNAL, UNUSED_FRAME)
 def everything_used(model: LdfModel) -> Iterator[Finding]:
-    unused = model.signal_facts.keys() - model.carried_signals
+    unused = model.signal_facts.keys() - set(model.frame_signals["signal_name"])
     if unused:
         signals = model.signals
         for row, name in enumerate(signals["name"]):

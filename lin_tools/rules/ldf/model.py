@@ -6,7 +6,7 @@ C-level operations on lists and sets (is every published_by a node?), and only a
 finds a fault walks its rows one by one to place the findings."""
 
 from bisect import bisect_left, bisect_right
-from collections.abc import Sequence
+from collections.abc import Container, Sequence
 from functools import cached_property, partial
 from itertools import compress, repeat
 from operator import and_, eq, ge, gt
@@ -39,6 +39,7 @@ class EncodingClaims(NamedTuple):
     lows: list[float]
     highs: list[float]
 
+
 Value = TypeVar("Value")
 
 
@@ -57,6 +58,14 @@ def rows_by_name(table: Table) -> dict[str, int]:
     """The rows of a table by their "name", the first of two with one name."""
     names: list[str] = table["name"]
     return first_by_key(names, range(len(names)))
+
+
+def rows_missing(values: Sequence[str], known: Container[str]) -> list[int]:
+    """The rows whose value `known` does not hold, in order. Most files hold no such row, which
+    one C-level pass tells before any row is looked at on its own."""
+    if all(map(known.__contains__, values)):
+        return []
+    return [row for row, value in enumerate(values) if value not in known]
 
 
 def row_starts(child: Table, parents: int) -> list[int]:
@@ -116,11 +125,6 @@ class LdfModel:
         signals = self.diagnostic_signals
         facts = zip(signals["size"], signals["init_value"]["is_array"], repeat(""))
         return first_by_key(signals["name"], list(facts))
-
-    @cached_property
-    def carried_signals(self) -> set[str]:
-        """The names of the signals the unconditional frames carry."""
-        return set(self.frame_signals["signal_name"])
 
     @cached_property
     def frame_signal_starts(self) -> list[int]:

@@ -4,7 +4,7 @@ from collections.abc import Iterator
 from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
-from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.ldf.model import LdfModel, rows_missing
 
 UNDEFINED_FRAME_SIGNAL = LDF_RULES.rule(
     "LDF101", "undefined-frame-signal", "error",
@@ -93,38 +93,31 @@ DIAGNOSTIC_FRAME_NAMES = frozenset({"MasterReq", "SlaveResp"})
 
 @LDF_RULES.check(UNDEFINED_FRAME_SIGNAL, UNDEFINED_DIAGNOSTIC_SIGNAL, UNDEFINED_FRAME_PUBLISHER)
 def frame_references(model: LdfModel) -> Iterator[Finding]:
-    frames, nodes = model.frames, model.node_names
+    frames = model.frames
     names, publishers = frames["name"], frames["published_by"]
-    if not nodes.issuperset(publishers):
-        for row, publisher in enumerate(publishers):
-            if publisher not in nodes:
-                yield UNDEFINED_FRAME_PUBLISHER.at_row(
-                    frames, row, f"frame '{names[row]}' is published by '{publisher}', which is not a node")
-    signals = model.signal_facts
-    if not model.carried_signals <= signals.keys():
-        items = model.frame_signals
-        for row, (owner, name) in enumerate(zip(items["owner"], items["signal_name"])):
-            if name not in signals:
-                yield UNDEFINED_FRAME_SIGNAL.at_row(
-                    items, row, f"frame '{names[owner]}' carries signal '{name}', which is not defined")
-    diagnostic = model.diagnostic_signal_facts
+    for row in rows_missing(publishers, model.node_names):
+        yield UNDEFINED_FRAME_PUBLISHER.at_row(
+            frames, row, f"frame '{names[row]}' is published by '{publishers[row]}', which is not a node")
+    items = model.frame_signals
+    carried = items["signal_name"]
+    for row in rows_missing(carried, model.signal_facts):
+        yield UNDEFINED_FRAME_SIGNAL.at_row(
+            items, row, f"frame '{names[items['owner'][row]]}' carries signal '{carried[row]}', which is not defined")
     for frame, key in (("MasterReq", "master_signals"), ("SlaveResp", "slave_signals")):
         items = model.diagnostic_frames[key]
-        for row, name in enumerate(items["signal_name"]):
-            if name not in diagnostic:
-                yield UNDEFINED_DIAGNOSTIC_SIGNAL.at_row(
-                    items, row, f"frame '{frame}' carries signal '{name}', which is not a diagnostic signal")
+        carried = items["signal_name"]
+        for row in rows_missing(carried, model.diagnostic_signal_facts):
+            yield UNDEFINED_DIAGNOSTIC_SIGNAL.at_row(
+                items, row, f"frame '{frame}' carries signal '{carried[row]}', which is not a diagnostic signal")
 
 
 @LDF_RULES.check(UNDEFINED_SIGNAL_PUBLISHER, UNDEFINED_SIGNAL_SUBSCRIBER)
 def signal_nodes_defined(model: LdfModel) -> Iterator[Finding]:
     signals, nodes = model.signals, model.node_names
     names, publishers, subscribers = signals["name"], signals["published_by"], signals["subscribed_by"]
-    if not nodes.issuperset(publishers):
-        for row, publisher in enumerate(publishers):
-            if publisher not in nodes:
-                yield UNDEFINED_SIGNAL_PUBLISHER.at_row(
-                    signals, row, f"signal '{names[row]}' is published by '{publisher}', which is not a node")
+    for row in rows_missing(publishers, nodes):
+        yield UNDEFINED_SIGNAL_PUBLISHER.at_row(
+            signals, row, f"signal '{names[row]}' is published by '{publishers[row]}', which is not a node")
     if not nodes.issuperset(chain.from_iterable(subscribers)):
         for row, subscribed in enumerate(subscribers):
             for subscriber in subscribed:
@@ -202,13 +195,13 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
 
 @LDF_RULES.check(UNDEFINED_GROUP_SIGNAL, UNDEFINED_COMPOSITION_NODES)
 def group_and_composition_references(model: LdfModel) -> Iterator[Finding]:
-    groups, signals = model.signal_groups, model.signal_facts
+    groups = model.signal_groups
     items = groups["items"]
-    if not signals.keys() >= set(items["signal_name"]):
-        for row, (owner, name) in enumerate(zip(items["owner"], items["signal_name"])):
-            if name not in signals:
-                yield UNDEFINED_GROUP_SIGNAL.at_row(
-                    items, row, f"signal group '{groups['name'][owner]}' holds signal '{name}', which is not defined")
+    held = items["signal_name"]
+    for row in rows_missing(held, model.signal_facts):
+        yield UNDEFINED_GROUP_SIGNAL.at_row(
+            items, row, f"signal group '{groups['name'][items['owner'][row]]}' holds signal '{held[row]}', "
+            "which is not defined")
     if model.configurations is None:
         return
     # Files place the cluster's own node on either side of an item (the composite node standing
