@@ -18,6 +18,14 @@ LIN_2_2: Version = (2, 2)
 NEWEST: Version = LIN_2_2
 
 _NUMBERED = re.compile(r"\s*(\d+)\.(\d+)")
+# A part of a version number with more digits than this names no revision, and only has to compare
+# above all of them: Python refuses to convert digit strings thousands long.
+_PART_DIGITS = 9
+
+
+def _part(digits: str) -> int:
+    significant = digits.lstrip("0")
+    return int(significant or "0") if len(significant) <= _PART_DIGITS else 10**_PART_DIGITS
 _FAMILIES: dict[str, Version] = {"ISO17987": LIN_2_2, "J2602": LIN_2_0}
 
 
@@ -26,7 +34,7 @@ def protocol_version(text: str) -> Version:
     "ISO17987:2015" (2, 2), "J2602_1_1.0" (2, 0), anything unrecognised `NEWEST`."""
     numbered = _NUMBERED.match(text)
     if numbered:
-        return int(numbered[1]), int(numbered[2])
+        return _part(numbered[1]), _part(numbered[2])
     stripped = text.strip().upper()
     for prefix, version in _FAMILIES.items():
         if stripped.startswith(prefix):

@@ -28,3 +28,13 @@ def test_protocol_version(text: str, expected: tuple[int, int]) -> None:
 
 def test_revisions_compare_in_order() -> None:
     assert protocol_version("1.3") < LIN_2_0 < protocol_version("2.1") <= protocol_version("ISO17987:2015")
+
+
+@pytest.mark.parametrize(("text", "expected"), [
+    ("0002.01", LIN_2_1),
+    ("2." + "9" * 5000, (2, 10**9)),
+    ("9" * 5000 + ".0", (10**9, 0)),
+])
+def test_long_version_numbers(text: str, expected: tuple[int, int]) -> None:
+    # Digit strings too long for int() still place the version, above every revision.
+    assert protocol_version(text) == expected

@@ -345,6 +345,8 @@ def test_rule_accepts_what_is_right(rule_id, replacements):
      "LightHealth: 0x31, Light, 268435455 {\n    LightError, 2147483000;", "LDF303"),
     ("LIN_speed = 19.2 kbps;", "LIN_speed = 0 kbps;", None),
     ("Master: BCM, 5 ms, 0.1 ms;", "Master: BCM, 0 ms, 0 ms;", None),
+    # A delay so many time bases long that their quotient overflows a double.
+    ("Master: BCM, 5 ms, 0.1 ms;", "Master: BCM, 1e-308 ms, 0.1 ms;", None),
 ])
 def test_extreme_values(old, new, rule_id):
     found = {rule for rule, _, _ in findings(replaced((old, new)))}

@@ -3,7 +3,7 @@ load each schedule table puts on the bus."""
 
 from collections.abc import Iterator
 from dataclasses import dataclass
-from math import inf
+from math import inf, isinf
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, frame_time_ms
@@ -69,6 +69,9 @@ def off_time_base(delay: float, time_base: float) -> bool:
     if time_base <= 0:
         return False
     ticks = delay / time_base
+    # Past 2**53 every double is a whole number, and a quotient that overflows is past that too.
+    if isinf(ticks):
+        return False
     return abs(ticks - round(ticks)) > RELATIVE_TOLERANCE * max(1.0, ticks)
 
 
