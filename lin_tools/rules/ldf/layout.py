@@ -1,6 +1,7 @@
 """Where signals sit in frames and groups, how large they are, and which items nothing uses."""
 
 from collections.abc import Iterator, Sequence
+from itertools import compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
@@ -135,10 +136,9 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
         wrong = {kind_and_size for kind_and_size in set(zip(arrays, sizes)) if not size_fits(*kind_and_size)}
         if not wrong:
             continue
-        for row, (is_array, size) in enumerate(zip(arrays, sizes)):
-            if (is_array, size) not in wrong:
-                continue
-            if is_array:
+        for row in compress(count(), map(wrong.__contains__, zip(arrays, sizes))):
+            size = sizes[row]
+            if arrays[row]:
                 yield BYTE_ARRAY_SIZE.at_row(
                     signals, row, f"byte array '{names[row]}' has {size} bits, not 8 to 64 in whole bytes")
             else:

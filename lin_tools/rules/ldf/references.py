@@ -147,9 +147,9 @@ def schedule_references(model: LdfModel) -> Iterator[Finding]:
     ):
         if known.issuperset(set(names) - {""}):
             continue
-        for row, (owner, name) in enumerate(zip(commands["owner"], names)):
-            if name and name not in known:
-                yield rule.at_row(commands, row, f"schedule table '{tables[owner]}' {text.format(name)}")
+        owners = commands["owner"]
+        for row in rows_missing(names, known | {""}):
+            yield rule.at_row(commands, row, f"schedule table '{tables[owners[row]]}' {text.format(names[row])}")
 
 
 @LDF_RULES.check(UNDEFINED_ATTRIBUTE_NODE, UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL,

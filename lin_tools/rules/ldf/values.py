@@ -1,7 +1,7 @@
 """Initial values and encodings fit the signals they belong to."""
 
 from collections.abc import Iterator
-from itertools import chain, compress
+from itertools import chain, compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
@@ -69,10 +69,10 @@ def init_values_fit(model: LdfModel) -> Iterator[Finding]:
         wrong = {pair for pair in set(zip(scalars, sizes)) if not scalar_fits(*pair)}
         if not wrong:
             continue
-        for row, (is_array, scalar, size) in enumerate(zip(arrays, scalars, sizes)):
-            if not is_array and (scalar, size) in wrong:
+        for row in compress(count(), map(wrong.__contains__, zip(scalars, sizes))):
+            if not arrays[row]:
                 yield INIT_VALUE_SIZE.at_row(
-                    init, row, f"signal '{names[row]}' starts at {scalar}, which does not fit in {size} bits")
+                    init, row, f"signal '{names[row]}' starts at {scalars[row]}, which does not fit in {sizes[row]} bits")
 
 
 def describe(interval: Interval) -> str:
