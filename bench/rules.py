@@ -49,14 +49,18 @@ TARGET = 3.0  # all rules over the parse alone
 # Why the target is out of reach, from profiles and timings of the rules' pieces on this file.
 WHERE_THE_TIME_GOES = (
     "Where the time goes: the rules read the file as tables (a list per field of each section, made by one "
-    "native call), which alone takes some 1.6 times the parse, as long as making the some 600,000 records' "
+    "native call), which alone takes some 1.4 times the parse, as long as making the some 600,000 records' "
     "values as Python objects (89,321 signals and as many frame entries, 121,926 encoding lines that claim "
-    "raw values, 53,334 representations, 65,938 schedule entries, ...). Most checks then are C-level list "
-    "and set operations, but those that compare each record with others (overlaps in a frame, a signal's "
-    "size against its encoding, the encodings' claims) walk their rows in Python at some 0.3 to 0.8 µs a "
-    "row, and this cluster's 70,000 findings cost about 1 µs more each to word, make and sort. Meeting the "
-    "in-process ratio would need those checks in native code, which would make them part of the modules "
-    "rather than of lin_tools."
+    "raw values, 53,334 representations, 65,938 schedule entries, ...): nearly half of it goes to some "
+    "1.1 million strings, some 30 % to numbers (numeric columns made as numpy arrays instead took a quarter off "
+    "the conversion in a trial). In check_ldf, the indexes the checks share (each signal's facts, the "
+    "encodings' claims and spans) take some 85 ms; most checks then are C-level list and set operations, "
+    "but those that compare each record with others (overlaps in a frame, a signal's size against its "
+    "encoding, the encodings' claims) walk their rows in Python at some 0.3 to 0.8 µs a row, and this "
+    "cluster's 70,000 findings cost about 1 µs more each to word, make and sort. Meeting the in-process "
+    "ratio would need those checks in native code, which would make them part of the modules rather than "
+    "of lin_tools, or columns as numpy arrays and vectorised checks, which would make numpy's import (some "
+    "60 ms, as long as lin-check takes on a small file) part of every run."
 )
 
 
