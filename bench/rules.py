@@ -194,6 +194,11 @@ def ratios(figures: dict) -> tuple[float, float]:
     return (figures["convert"] + figures["check"]) / parse, figures["check"] / parse
 
 
+def command_ratio(figures: dict) -> float:
+    """The command with every rule over the command with none."""
+    return figures["command_rules"] / figures["command_parse"]
+
+
 def report(label: str, figures: dict) -> None:
     parse, plain, check = figures["parse"], figures["convert"], figures["check"]
     print(f"{label}: parse {parse * 1000:.0f} ms, conversion {plain * 1000:.0f} ms, check_ldf {check * 1000:.0f} ms, "
@@ -201,7 +206,7 @@ def report(label: str, figures: dict) -> None:
     total, alone = ratios(figures)
     print(f"  (conversion + check_ldf) / parse: {total:.2f}   check_ldf / parse: {alone:.2f}")
     print(f"  lin-check: {figures['command_rules']:.2f} s with every rule, {figures['command_parse']:.2f} s with none: "
-          f"{figures['command_rules'] / figures['command_parse']:.2f}")
+          f"{command_ratio(figures):.2f}")
 
 
 def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision: str | None, runs: int) -> str:
@@ -240,13 +245,12 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         row("  check_ldf alone over parse, x", lambda f, _: f"{ratios(f)[1]:.2f}"),
         row("`lin-check --quiet --ignore LDF,NCF FILE` (the parse alone), s", lambda f, _: f"{f['command_parse']:.2f}"),
         row("`lin-check --quiet FILE` (every rule), s", lambda f, _: f"{f['command_rules']:.2f}"),
-        row("  the command with every rule over the parse alone, x",
-            lambda f, _: f"{f['command_rules'] / f['command_parse']:.2f}"),
+        row("  the command with every rule over the parse alone, x", lambda f, _: f"{command_ratio(f):.2f}"),
     ]
     if earlier is not None:
-        lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{earlier[column]['command_rules'] / earlier[column]['command_parse']:.2f}"))
+        lines.append(row(f"  the same at {revision}, x", lambda _, column: f"{command_ratio(earlier[column]):.2f}"))
     in_process = all(ratios(f)[0] <= TARGET for f in figures.values())
-    command = all(f["command_rules"] / f["command_parse"] <= TARGET for f in figures.values())
+    command = all(command_ratio(f) <= TARGET for f in figures.values())
     lines += ["", f"Target, every rule at most {TARGET:g} times the parse alone: in process, (to_tables + check_ldf) "
               f"over the parse, {'met' if in_process else 'not met'}; as the command, {'met' if command else 'not met'}."]
     if not in_process:

@@ -18,6 +18,7 @@ LIN_2_2: Version = (2, 2)
 NEWEST: Version = LIN_2_2
 
 _NUMBERED = re.compile(r"\s*(\d+)\.(\d+)")
+_FAMILIES: dict[str, Version] = {"ISO17987": LIN_2_2, "J2602": LIN_2_0}
 # A part of a version number with more digits than this names no revision, and only has to compare
 # above all of them: Python refuses to convert digit strings thousands long.
 _PART_DIGITS = 9
@@ -26,7 +27,6 @@ _PART_DIGITS = 9
 def _part(digits: str) -> int:
     significant = digits.lstrip("0")
     return int(significant or "0") if len(significant) <= _PART_DIGITS else 10**_PART_DIGITS
-_FAMILIES: dict[str, Version] = {"ISO17987": LIN_2_2, "J2602": LIN_2_0}
 
 
 def protocol_version(text: str) -> Version:

@@ -139,15 +139,13 @@ def associated_frames_defined(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(UNDEFINED_SCHEDULE_FRAME, UNDEFINED_SCHEDULE_NODE)
 def schedule_references(model: LdfModel) -> Iterator[Finding]:
     commands, tables = model.commands, model.schedule_tables["name"]
+    owners = commands["owner"]
     # Entries that send no frame or address no node leave the name empty.
     for names, known, rule, text in (
         (commands["frame_name"], model.frame_names, UNDEFINED_SCHEDULE_FRAME, "names frame '{}', which is not defined"),
         (commands["node_name"], model.slave_names, UNDEFINED_SCHEDULE_NODE,
          "addresses node '{}', which is not a slave node"),
     ):
-        if known.issuperset(set(names) - {""}):
-            continue
-        owners = commands["owner"]
         for row in rows_missing(names, known | {""}):
             yield rule.at_row(commands, row, f"schedule table '{tables[owners[row]]}' {text.format(names[row])}")
 
