@@ -4,6 +4,7 @@ so that it cannot drift from the code: `python -m lin_tools.rules.page > docs/ru
 from collections.abc import Iterable
 
 from lin_tools.rules import CATALOGUE, Rule
+from lin_tools.rules.reasons import ERROR_REASONS
 
 SYNTAX_SUMMARY = "The text does not follow the grammar of its format."
 
@@ -14,8 +15,13 @@ Besides the parsers' syntax diagnostics, `lin-check` applies these rules to ever
 its end. Each finding is reported at the offending item as
 `FILE:LINE:COL: error|warning: MESSAGE [RULE-ID]`.
 
-- `error`: a LIN tool would refuse the file, or the cluster would not communicate as written.
-- `warning`: suspicious but legal.
+- `error`: a LIN tool would refuse the file, or the cluster would not communicate as written;
+  the last column says which, for each error.
+- `warning`: suspicious, or at odds with a recommendation of the standard, but the cluster works.
+
+A rule follows the LIN revision the file declares (a node's own protocol version where it gives
+one), reports each item at fault once however many of its parts are wrong, and judges a name
+defined twice only by its first definition: the second is the duplicate rule's finding alone.
 
 Choose rules with `--select` and `--ignore`, which take IDs or ID prefixes (`--select LDF1`
 runs the reference rules of LDF files; `--ignore LDF3,NCF3` skips the layout rules); of a
@@ -38,11 +44,11 @@ def example_cell(example: str) -> str:
 
 def table(rules: Iterable[Rule]) -> str:
     rows = [
-        "| ID | Name | Severity | Checks | Fires on |",
-        "|---|---|---|---|---|",
+        "| ID | Name | Severity | Checks | Fires on | Why an error |",
+        "|---|---|---|---|---|---|",
         *(
             f'| <a id="{rule.id.lower()}"></a>`{rule.id}` | `{rule.name}` | {rule.severity} | '
-            f"{escaped(rule.summary)} | {example_cell(rule.example)} |"
+            f"{escaped(rule.summary)} | {example_cell(rule.example)} | {escaped(ERROR_REASONS.get(rule.id, ''))} |"
             for rule in rules
         ),
     ]

@@ -226,6 +226,9 @@ FAULTS = [
     ("LDF302", "    SlaveRespB0, 0;", "    SlaveRespB0, 60;", "SlaveRespB0, 60;"),
     ("LDF303", "LightHealth: 0x31, Light, 1 {", "LightHealth: 0x31, Light, 9 {", "LightHealth:"),
     ("LDF304", "LightLevel: 16, 0xFFFF,", "LightLevel: 17, 0xFFFF,", "LightLevel: 17"),
+    ("LDF304", "LightLevel: 16, 0xFFFF,", "LightLevel: 72, 0xFFFF,", "LightLevel: 72"),
+    ("LDF312", "LightLevel: 16, 0xFFFF,", "LightLevel: 24, 0xFFFF,", "0xFFFF, Light"),
+    ("LDF312", "LightLevel: 16, 0xFFFF,", "LightLevel: 64, 0xFFFF,", "0xFFFF, Light"),
     ("LDF304", "LightError: 1, 0,", "LightError: 0, 0,", "LightError: 0"),
     ("LDF305", "DoorSerial: 32,", "DoorSerial: 28,", "DoorSerial: 28"),
     ("LDF305", "DoorSerial: 32, {0x00, 0x00, 0x12, 0x34}",
@@ -267,10 +270,17 @@ FAULTS = [
     ("LDF605", "response_error = LightError;", "response_error = DoorError;", "Light {"),
     ("LDF606", "    product_id = 0x1E, 0x0202;\n", "", "Light {"),
     ("LDF607", "    response_error = LightError;\n", "", "Light {"),
-    ("LDF701", "    DoorIdent delay 10 ms;", "    DoorIdent delay 5 ms;", "DoorIdent delay"),
-    ("LDF701", "    SlaveEvents delay 10 ms;", "    SlaveEvents delay 5 ms;", "SlaveEvents delay"),
+    # At 19.2 kbit/s 4 data bytes take 84 bit times, 4.375 ms; a frame of the event-triggered
+    # frame takes 3, and MasterReq 8 (6.46 ms).
+    ("LDF701", "    DoorIdent delay 10 ms;", "    DoorIdent delay 4 ms;", "DoorIdent delay"),
+    ("LDF701", "    SlaveEvents delay 10 ms;", "    SlaveEvents delay 2 ms;", "SlaveEvents delay"),
     ("LDF701", "    MasterReq delay 10 ms;", "    MasterReq delay 5 ms;", "MasterReq delay"),
+    ("LDF701", "    AssignNAD { Light } delay 10 ms;", "    AssignNAD { Light } delay 5 ms;", "AssignNAD { Light } delay"),
     ("LDF702", "    LightHealth delay 10 ms;", "    LightHealth delay 12 ms;", "LightHealth delay"),
+    # Longer than the frame at the nominal bit rate, shorter than 1.4 times that plus the jitter.
+    ("LDF703", "    DoorIdent delay 10 ms;", "    DoorIdent delay 5 ms;", "DoorIdent delay"),
+    ("LDF703", "    SlaveEvents delay 10 ms;", "    SlaveEvents delay 5 ms;", "SlaveEvents delay"),
+    ("LDF703", "    MasterReq delay 10 ms;", "    MasterReq delay 8 ms;", "MasterReq delay"),
 ]
 
 
@@ -321,8 +331,13 @@ ACCEPTED = [
                 ("    LightHealth delay 10 ms;", "    LightHealth delay 10.7 ms;")]),
     # A slot as long as its frame may take, to the last digit a double holds: 8 data bytes
     # are 1.4 * 124 = 173.6 bit times, 9.041666... ms at 19.2 kbit/s, and no jitter.
-    ("LDF701", [("Master: BCM, 5 ms, 0.1 ms;", "Master: BCM, 5 ms, 0 ms;"),
+    ("LDF703", [("Master: BCM, 5 ms, 0.1 ms;", "Master: BCM, 5 ms, 0 ms;"),
                 ("    MasterReq delay 10 ms;", "    MasterReq delay 9.041666666666665 ms;")]),
+    # A slot as long as its frame takes at the nominal bit rate: 124 bit times, 6.4583... ms.
+    ("LDF701", [("    MasterReq delay 10 ms;", "    MasterReq delay 6.458333333333333 ms;")]),
+    # A LIN 1.3 signal of whole bytes wider than 16 bits is written with one number.
+    ("LDF312", [("LIN_protocol_version = \"2.1\";", "LIN_protocol_version = \"1.3\";"),
+                ("LightLevel: 16, 0xFFFF,", "LightLevel: 24, 0xFFFF,")]),
 ]
 
 

@@ -188,8 +188,7 @@ def test_an_encoding_is_measured_against_its_narrowest_signal():
     # Pos serves an 8-bit and, after the edit, a 4-bit signal: 200 fits the one but not the other.
     ncf, _ = read(edited("Target { init_value = 0xFF; size = 8;", "Target { init_value = 0xF; size = 4;"))
     messages = [finding.message for finding in check_ncf(ncf, selection(["NCF403"]))]
-    assert messages == ["raw value 0..200 of encoding 'Pos' does not fit in the 4 bits of signal 'Target'",
-                        "raw value 255 of encoding 'Pos' does not fit in the 4 bits of signal 'Target'"]
+    assert messages == ["raw values 0..200 and 255 of encoding 'Pos' do not fit in the 4 bits of signal 'Target'"]
 
 
 def test_rules_are_catalogued_with_their_group_prefix():

@@ -10,6 +10,7 @@ from fixtures.cli.support import ROOT
 from lin_tools.reports import sarif_driver
 from lin_tools.rules import CATALOGUE
 from lin_tools.rules.page import markdown_page
+from lin_tools.rules.reasons import ERROR_REASONS
 
 PAGE = ROOT / "docs" / "rules.md"
 
@@ -43,3 +44,9 @@ def test_sarif_links_each_rule_to_its_row_of_the_page():
         assert address.scheme == "file"
         with urllib.request.urlopen(rule["helpUri"].split("#")[0]) as page:
             assert f'<a id="{address.fragment}"></a>' in page.read().decode()
+
+
+def test_every_error_and_only_an_error_says_why():
+    errors = {rule.id for rule in CATALOGUE.values() if rule.severity == "error"}
+    assert set(ERROR_REASONS) == errors
+    assert all(reason.endswith(".") and "\n" not in reason for reason in ERROR_REASONS.values())

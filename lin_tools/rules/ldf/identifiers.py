@@ -5,6 +5,7 @@ from collections.abc import Iterator
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel
 from lin_tools.rules.versions import LIN_2_1
+from lin_tools.rules.wording import agreeing, listed, quoted
 
 FRAME_ID_RANGE = LDF_RULES.rule(
     "LDF501", "frame-id-range", "error",
@@ -73,22 +74,31 @@ def associated_frames(model: LdfModel) -> Iterator[Finding]:
     frame_rows, publishers = model.frames_by_name, model.frames["published_by"]
     for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
         for row, (frame, associated) in enumerate(zip(frames["name"], frames["frame_names"])):
+            wrong_kind: list[str] = []
+            wrong_publisher: list[tuple[str, str]] = []  # the frames and their publishers
             for name in associated:
                 associated_row = frame_rows.get(name)
                 if associated_row is None:
                     if name in model.frame_names:
-                        yield ASSOCIATED_FRAME_KIND.at_row(
-                            frames, row, f"{kind} frame '{frame}' stands for '{name}', which is not an unconditional frame")
+                        wrong_kind.append(name)
                     continue
                 publisher = publishers[associated_row]
-                if kind == "sporadic" and publisher != model.master:
-                    yield SPORADIC_FRAME_PUBLISHER.at_row(
-                        frames, row, f"sporadic frame '{frame}' stands for frame '{name}', "
-                        f"published by '{publisher}', not the master")
-                if kind == "event-triggered" and publisher not in model.slave_names:
-                    yield EVENT_FRAME_PUBLISHER.at_row(
-                        frames, row, f"event-triggered frame '{frame}' stands for frame '{name}', "
-                        f"published by '{publisher}', not a slave")
+                if publisher not in (model.slave_names if kind == "event-triggered" else (model.master,)):
+                    wrong_publisher.append((name, publisher))
+            if wrong_kind:
+                yield ASSOCIATED_FRAME_KIND.at_row(
+                    frames, row, f"{kind} frame '{frame}' stands for {quoted(wrong_kind)}, "
+                    f"{agreeing(len(wrong_kind), 'which is not an unconditional frame', 'which are not unconditional frames')}")
+            if wrong_publisher:
+                rule, wanted = ((EVENT_FRAME_PUBLISHER, "a slave") if kind == "event-triggered"
+                                else (SPORADIC_FRAME_PUBLISHER, "the master"))
+                if len(wrong_publisher) == 1:
+                    (name, publisher), = wrong_publisher
+                    shown = f"frame '{name}', published by '{publisher}', not {wanted}"
+                else:
+                    each = [f"'{name}' (published by '{publisher}')" for name, publisher in wrong_publisher]
+                    shown = f"frames {listed(each)}, none of them by {wanted}"
+                yield rule.at_row(frames, row, f"{kind} frame '{frame}' stands for {shown}")
 
 
 @LDF_RULES.check(EVENT_FRAME_LENGTHS, EVENT_FRAME_FIRST_BYTE, COLLISION_TABLE)
@@ -103,11 +113,11 @@ def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
             listed = ", ".join(f"'{frame_names[frame]}' {sizes[frame]}" for frame in associated)
             yield EVENT_FRAME_LENGTHS.at_row(
                 events, row, f"event-triggered frame '{name}' stands for frames of unequal lengths ({listed} bytes)")
-        for frame in associated:
-            if min(offsets[starts[frame]:starts[frame + 1]], default=8) < 8:
-                yield EVENT_FRAME_FIRST_BYTE.at_row(
-                    events, row, f"event-triggered frame '{name}' stands for frame '{frame_names[frame]}', "
-                    "which carries a signal in its first byte")
+        crowded = [frame_names[frame] for frame in associated if min(offsets[starts[frame]:starts[frame + 1]], default=8) < 8]
+        if crowded:
+            yield EVENT_FRAME_FIRST_BYTE.at_row(
+                events, row, f"event-triggered frame '{name}' stands for {agreeing(len(crowded), 'frame', 'frames')} "
+                f"{quoted(crowded)}, {agreeing(len(crowded), 'which carries', 'which carry')} a signal in the first byte")
         if table and table not in model.schedule_tables_by_name:
             yield COLLISION_TABLE.at_row(events, row, f"event-triggered frame '{name}' resolves collisions with "
                                          f"schedule table '{table}', which is not defined")

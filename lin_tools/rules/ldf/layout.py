@@ -6,6 +6,7 @@ from itertools import compress, count
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
 from lin_tools.rules.limits import MAX_ARRAY_BITS, MAX_FRAME_BYTES, MAX_SCALAR_BITS, MIN_ARRAY_BITS, MIN_FRAME_BYTES
+from lin_tools.rules.versions import LIN_2_0
 
 SIGNAL_OVERLAP = LDF_RULES.rule(
     "LDF301", "frame-signal-overlap", "error",
@@ -51,6 +52,11 @@ UNUSED_FRAME = LDF_RULES.rule(
     "LDF309", "unused-frame", "warning",
     "Every frame is sent by a schedule table or stands in an event-triggered or sporadic frame.",
     "Frames { Spare: 0x11, BCM, 1 { } }",
+)
+SCALAR_BYTE_ARRAY = LDF_RULES.rule(
+    "LDF312", "byte-array-as-scalar", "warning",
+    "A signal of 17 to 64 bits in whole bytes is a byte array, whose initial value is a list of bytes.",
+    "Signals { Serial: 24, 0, DoorFL, BCM; }",
 )
 GROUP_SIGNAL_OVERLAP = LDF_RULES.rule(
     "LDF310", "group-signal-overlap", "error",
@@ -128,8 +134,10 @@ def frame_layout(model: LdfModel) -> Iterator[Finding]:
                               "signal_offset", model.diagnostic_signal_facts, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
 
 
-@LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE)
+@LDF_RULES.check(SCALAR_SIGNAL_SIZE, BYTE_ARRAY_SIZE, SCALAR_BYTE_ARRAY)
 def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
+    # LIN 1.3 has no byte arrays: any signal of whole bytes up to 64 bits is written as a scalar.
+    arrays_written_as_lists = model.version >= LIN_2_0
     for signals in (model.signals, model.diagnostic_signals):
         names, sizes, arrays = signals["name"], signals["size"], signals["init_value"]["is_array"]
         # Files use a few dozen sizes: each kind and size is judged once.
@@ -141,8 +149,12 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
             if arrays[row]:
                 yield BYTE_ARRAY_SIZE.at_row(
                     signals, row, f"byte array '{names[row]}' has {size} bits, not 8 to 64 in whole bytes")
-            else:
+            elif not size_fits(True, size):
                 yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 to 16")
+            elif arrays_written_as_lists:
+                yield SCALAR_BYTE_ARRAY.at_row(
+                    signals["init_value"], row, f"signal '{names[row]}' has {size} bits, so it is a byte array, "
+                    f"but its initial value is a single number instead of {size // 8} bytes")
 
 
 def size_fits(is_array: bool, size: int) -> bool:

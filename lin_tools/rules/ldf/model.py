@@ -8,7 +8,7 @@ finds a fault walks its rows one by one to place the findings."""
 from bisect import bisect_left, bisect_right
 from collections.abc import Container, Sequence
 from functools import cached_property, partial
-from itertools import compress, repeat
+from itertools import accumulate, compress, repeat
 from operator import and_, eq, ge, gt
 from typing import NamedTuple, TypeVar
 
@@ -43,10 +43,16 @@ class EncodingClaims(NamedTuple):
 Value = TypeVar("Value")
 
 
+def nominal_frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
+    """How long a frame with `data_bytes` of data takes on the bus at its nominal speed, in ms:
+    34 header bits plus 10 bits per data and checksum byte, without any space between bytes."""
+    return (34 + 10 * (data_bytes + 1)) / speed_kbps
+
+
 def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
     """The longest a frame with `data_bytes` of data may take on the bus, in ms: 1.4 times its
-    nominal length of 34 header bits plus 10 bits per data and checksum byte."""
-    return 1.4 * (34 + 10 * (data_bytes + 1)) / speed_kbps
+    nominal time, the space a node may leave between its bytes."""
+    return 1.4 * nominal_frame_time_ms(data_bytes, speed_kbps)
 
 
 def first_by_key(keys: Sequence[str], values: Sequence[Value]) -> dict[str, Value]:
@@ -74,12 +80,54 @@ def row_starts(child: Table, parents: int) -> list[int]:
     return list(map(partial(bisect_left, child["owner"]), range(parents + 1)))
 
 
+def kept_rows(table: Table, keep: Sequence[bool]) -> Table:
+    """The table with only the rows that `keep` marks: the same rows of its nested records, and
+    the rows of its child tables (those with an "owner") that belong to a kept row, their owners
+    renumbered."""
+    renumbered = list(accumulate(keep, initial=-1))[1:]
+    kept: dict[str, object] = {}
+    for key, column in table.items():
+        if not isinstance(column, dict):
+            kept[key] = list(compress(column, keep))
+        elif "owner" in column:
+            owners = column["owner"]
+            child = kept_rows(column, [keep[owner] for owner in owners])
+            child["owner"] = [renumbered[owner] for owner in child["owner"]]
+            kept[key] = child
+        else:
+            kept[key] = kept_rows(column, keep)
+    return kept
+
+
+def first_definitions(tables: Sequence[Table]) -> list[Table]:
+    """Tables whose names share one namespace, without the rows that define a name again. A name
+    defined twice is the duplicate rules' finding alone: every other rule judges and looks up its
+    first definition, so that one mistake gives one finding."""
+    names = [name for table in tables for name in table["name"]]
+    if len(set(names)) == len(names):
+        return list(tables)
+    seen: set[str] = set()
+    firsts = []
+    for table in tables:
+        keep = []
+        for name in table["name"]:
+            keep.append(name not in seen)
+            seen.add(name)
+        firsts.append(kept_rows(table, keep))
+    return firsts
+
+
 class LdfModel:
     """An LdfFile as tables, and its indexes by name. Indexes that only some checks need are
-    built on first use."""
+    built on first use. The tables of named items hold each name's first definition only; the
+    tables as written are `written`, for the rules that look for names defined twice."""
 
-    def __init__(self, ldf: Record) -> None:
-        self.file = ldf
+    def __init__(self, written: Record) -> None:
+        self.written = written
+        ldf = dict(written)
+        for group in (("signals", "diagnostic_signals"), ("frames", "sporadic_frames", "event_triggered_frames"),
+                      ("schedule_tables",), ("signal_encoding_types",), ("node_attributes",), ("signal_groups",)):
+            ldf.update(zip(group, first_definitions([written[section] for section in group])))
         self.version: Version = protocol_version(ldf["protocol_version"])
         self.speed: float = ldf["speed"]
         nodes = ldf["nodes"]

@@ -5,7 +5,7 @@ from collections.abc import Iterator
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel
 from lin_tools.rules.limits import FIRST_SLAVE_NAD, LAST_FUNCTION_ID, LAST_SLAVE_NAD, LAST_SUPPLIER_ID, LAST_VARIANT
-from lin_tools.rules.versions import LIN_2_1
+from lin_tools.rules.versions import LIN_2_0, LIN_2_1
 
 NAD_RANGE = LDF_RULES.rule(
     "LDF601", "nad-range", "error",
@@ -38,7 +38,7 @@ MISSING_PRODUCT_ID = LDF_RULES.rule(
     "DoorFL { LIN_protocol = \"2.1\"; configured_NAD = 0x10;\n  response_error = DoorError; }",
 )
 MISSING_RESPONSE_ERROR = LDF_RULES.rule(
-    "LDF607", "missing-response-error", "error",
+    "LDF607", "missing-response-error", "warning",
     "A node of LIN 2.1 or later names its response_error signal.",
     "DoorFL { LIN_protocol = \"2.1\"; configured_NAD = 0x10;\n  product_id = 0x1E, 0x0101; }",
 )
@@ -58,8 +58,9 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
             if nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
                 yield NAD_RANGE.at_row(nodes, row, f"node '{name}' has {label} NAD 0x{nad:02X}, not 0x01 to 0x7D",
                                        f"{label}_NAD")
-        # A product_id the text does not give has no position.
-        if product_line:
+        node_version = model.node_version(version)
+        # A product_id the text does not give has no position; LIN 1.x set no limits on one.
+        if product_line and node_version >= LIN_2_0:
             if not 0 <= supplier <= LAST_SUPPLIER_ID:
                 yield SUPPLIER_ID_RANGE.at_row(
                     product, row, f"node '{name}' has supplier ID 0x{supplier:04X}, not 0x0000 to 0x7FFE")
@@ -68,7 +69,7 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
                     product, row, f"node '{name}' has function ID 0x{function:04X}, not 0x0000 to 0xFFFF")
             if variant is not None and not 0 <= variant <= LAST_VARIANT:
                 yield VARIANT_RANGE.at_row(product, row, f"node '{name}' has variant 0x{variant:02X}, not 0x00 to 0xFF")
-        required = model.node_version(version) >= LIN_2_1
+        required = node_version >= LIN_2_1
         if required and not product_line:
             yield MISSING_PRODUCT_ID.at_row(nodes, row, f"node '{name}' gives no product_id")
         if not response_error:

@@ -5,6 +5,7 @@ from itertools import chain
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel, rows_missing
+from lin_tools.rules.wording import agreeing, quoted
 
 UNDEFINED_FRAME_SIGNAL = LDF_RULES.rule(
     "LDF101", "undefined-frame-signal", "error",
@@ -120,20 +121,22 @@ def signal_nodes_defined(model: LdfModel) -> Iterator[Finding]:
             signals, row, f"signal '{names[row]}' is published by '{publishers[row]}', which is not a node")
     if not nodes.issuperset(chain.from_iterable(subscribers)):
         for row, subscribed in enumerate(subscribers):
-            for subscriber in subscribed:
-                if subscriber not in nodes:
-                    yield UNDEFINED_SIGNAL_SUBSCRIBER.at_row(
-                        signals, row, f"signal '{names[row]}' is subscribed by '{subscriber}', which is not a node")
+            strangers = [subscriber for subscriber in subscribed if subscriber not in nodes]
+            if strangers:
+                yield UNDEFINED_SIGNAL_SUBSCRIBER.at_row(
+                    signals, row, f"signal '{names[row]}' is subscribed by {quoted(strangers)}, "
+                    f"{agreeing(len(strangers), 'which is not a node', 'which are not nodes')}")
 
 
 @LDF_RULES.check(UNDEFINED_ASSOCIATED_FRAME)
 def associated_frames_defined(model: LdfModel) -> Iterator[Finding]:
     for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
         for row, (frame, associated) in enumerate(zip(frames["name"], frames["frame_names"])):
-            for name in associated:
-                if name not in model.frame_names:
-                    yield UNDEFINED_ASSOCIATED_FRAME.at_row(
-                        frames, row, f"{kind} frame '{frame}' stands for frame '{name}', which is not defined")
+            undefined = [name for name in associated if name not in model.frame_names]
+            if undefined:
+                yield UNDEFINED_ASSOCIATED_FRAME.at_row(
+                    frames, row, f"{kind} frame '{frame}' stands for {agreeing(len(undefined), 'frame', 'frames')} "
+                    f"{quoted(undefined)}, {agreeing(len(undefined), 'which is', 'which are')} not defined")
 
 
 @LDF_RULES.check(UNDEFINED_SCHEDULE_FRAME, UNDEFINED_SCHEDULE_NODE)
@@ -164,11 +167,12 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
             yield UNDEFINED_RESPONSE_ERROR.at_row(
                 nodes, row, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
                 "response_error")
-        for signal in fault_state_signals:
-            if signal not in signals:
-                yield UNDEFINED_FAULT_STATE_SIGNAL.at_row(
-                    nodes, row, f"node '{name}' lists fault state signal '{signal}', which is not defined",
-                    "fault_state_signals")
+        undefined = [signal for signal in fault_state_signals if signal not in signals]
+        if undefined:
+            yield UNDEFINED_FAULT_STATE_SIGNAL.at_row(
+                nodes, row, f"node '{name}' lists fault state {agreeing(len(undefined), 'signal', 'signals')} "
+                f"{quoted(undefined)}, {agreeing(len(undefined), 'which is', 'which are')} not defined",
+                "fault_state_signals")
     configurable = nodes["configurable_frames"]
     for row, (owner, frame) in enumerate(zip(configurable["owner"], configurable["frame_name"])):
         if frame not in frames and frame not in DIAGNOSTIC_FRAME_NAMES:
@@ -185,10 +189,11 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
     for row, (encoding, represented) in enumerate(zip(encoding_names, signal_names)):
         if encoding not in encodings:
             yield UNDEFINED_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', which is not defined")
-        for signal in represented:
-            if signal not in signals:
-                yield UNDEFINED_REPRESENTED_SIGNAL.at_row(
-                    lines, row, f"encoding '{encoding}' represents signal '{signal}', which is not defined")
+        undefined = [signal for signal in represented if signal not in signals]
+        if undefined:
+            yield UNDEFINED_REPRESENTED_SIGNAL.at_row(
+                lines, row, f"encoding '{encoding}' represents {agreeing(len(undefined), 'signal', 'signals')} "
+                f"{quoted(undefined)}, {agreeing(len(undefined), 'which is', 'which are')} not defined")
 
 
 @LDF_RULES.check(UNDEFINED_GROUP_SIGNAL, UNDEFINED_COMPOSITION_NODES)

@@ -6,17 +6,22 @@ from dataclasses import dataclass
 from math import inf, isinf
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Record
-from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, frame_time_ms
+from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, frame_time_ms, nominal_frame_time_ms
 
 SLOT_TOO_SHORT = LDF_RULES.rule(
     "LDF701", "slot-too-short", "error",
-    "A schedule slot lasts at least its frame's worst-case time plus the master's jitter.",
+    "A schedule slot lasts at least its frame's nominal time.",
     "LIN_speed = 9.6 kbps; ...\nSchedule_tables { Normal { Status8Bytes delay 10 ms; } }",
 )
 SLOT_OFF_TIME_BASE = LDF_RULES.rule(
-    "LDF702", "slot-off-time-base", "error",
+    "LDF702", "slot-off-time-base", "warning",
     "A schedule slot's delay is a whole multiple of the master's time base.",
     "Master: BCM, 5 ms, 0.1 ms; ...\nSchedule_tables { Normal { Status delay 12 ms; } }",
+)
+SLOT_BELOW_WORST_CASE = LDF_RULES.rule(
+    "LDF703", "slot-below-worst-case", "warning",
+    "A schedule slot lasts at least its frame's worst-case time plus the master's jitter.",
+    "LIN_speed = 19.2 kbps; ...\nSchedule_tables { Normal { Status8Bytes delay 5 ms; } }",
 )
 
 # Delays and time bases are decimal fractions read into doubles ("0.1 ms" times 3 is not 0.3).
@@ -52,9 +57,11 @@ def bus_loads(ldf: Record) -> list[TableLoad]:
     rate, has load 0.
     """
     model = LdfModel(ldf)
-    names = model.schedule_tables["name"]
+    # Every table as written, a name given twice included: each takes its own share of the bus.
+    tables = ldf["schedule_tables"]
+    names = tables["name"]
     cycles, busy = [0.0] * len(names), [0.0] * len(names)
-    commands = model.commands
+    commands = tables["commands"]
     for owner, kind, frame_name, delay in zip(commands["owner"], commands["type"], commands["frame_name"],
                                               commands["frame_time"]):
         cycles[owner] += delay
@@ -75,7 +82,7 @@ def off_time_base(delay: float, time_base: float) -> bool:
     return abs(ticks - round(ticks)) > RELATIVE_TOLERANCE * max(1.0, ticks)
 
 
-@LDF_RULES.check(SLOT_TOO_SHORT, SLOT_OFF_TIME_BASE)
+@LDF_RULES.check(SLOT_TOO_SHORT, SLOT_OFF_TIME_BASE, SLOT_BELOW_WORST_CASE)
 def slots_timed(model: LdfModel) -> Iterator[Finding]:
     nodes = model.nodes_record
     time_base, jitter = nodes["time_base"], nodes["jitter"]
@@ -87,20 +94,29 @@ def slots_timed(model: LdfModel) -> Iterator[Finding]:
     long_enough = inf if model.speed <= 0 else (frame_time_ms(largest, model.speed) + jitter) * (1 - RELATIVE_TOLERANCE)
     # Files repeat a few delays and frames over and over: judge each once.
     if min(delays, default=inf) < long_enough:
-        needed: dict[str, float | None] = {}
+        # By frame: the time it takes at nominal speed, and the most it may take with the jitter.
+        needed: dict[str, tuple[float, float] | None] = {}
         rows = zip(commands["owner"], commands["type"], commands["frame_name"], delays)
         for row, (owner, kind, frame_name, delay) in enumerate(rows):
             if delay >= long_enough:
                 continue
             key = frame_name if kind == "Frame" else ""
             if key not in needed:
-                worst = slot_time_ms(model, kind, frame_name)
-                needed[key] = None if worst is None else worst + jitter
-            required = needed[key]
-            if required is not None and delay < required * (1 - RELATIVE_TOLERANCE):
+                data_bytes = model.slot_bytes(kind, frame_name)
+                needed[key] = None if data_bytes is None or model.speed <= 0 else (
+                    nominal_frame_time_ms(data_bytes, model.speed), frame_time_ms(data_bytes, model.speed) + jitter)
+            times = needed[key]
+            if times is None:
+                continue
+            nominal, worst = times
+            if delay < nominal * (1 - RELATIVE_TOLERANCE):
                 yield SLOT_TOO_SHORT.at_row(
                     commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
-                    f"less than the {required:.2f} ms it may take")
+                    f"less than the {nominal:.2f} ms it takes at the nominal bit rate")
+            elif delay < worst * (1 - RELATIVE_TOLERANCE):
+                yield SLOT_BELOW_WORST_CASE.at_row(
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
+                    f"less than the {worst:.2f} ms it may take with the master's jitter")
     misaligned = {delay for delay in set(delays) if off_time_base(delay, time_base)}
     if not misaligned:
         return

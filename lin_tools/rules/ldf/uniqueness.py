@@ -72,23 +72,25 @@ def node_names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
                  DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
 def names_unique(model: LdfModel) -> Iterator[Finding]:
+    written = model.written
     # Only when there are fewer names than records is there a duplicate to look for.
-    signals = (*model.signals["name"], *model.diagnostic_signals["name"])
+    signals = (*written["signals"]["name"], *written["diagnostic_signals"]["name"])
     if len(set(signals)) != len(signals):
         seen: set[str] = set()
-        yield from repeated(model.signals, seen, DUPLICATE_SIGNAL, "signal")
-        yield from repeated(model.diagnostic_signals, seen, DUPLICATE_SIGNAL, "signal")
-    frame_tables = (model.frames, model.sporadic_frames, model.event_triggered_frames)
+        yield from repeated(written["signals"], seen, DUPLICATE_SIGNAL, "signal")
+        yield from repeated(written["diagnostic_signals"], seen, DUPLICATE_SIGNAL, "signal")
+    frame_tables = [written[section] for section in ("frames", "sporadic_frames", "event_triggered_frames")]
     if len(model.frame_names) != sum(len(table["name"]) for table in frame_tables):
         seen = set()
         for table in frame_tables:
             yield from repeated(table, seen, DUPLICATE_FRAME, "frame")
-    for table, rule, kind in (
-        (model.schedule_tables, DUPLICATE_SCHEDULE_TABLE, "schedule table"),
-        (model.encodings, DUPLICATE_ENCODING, "encoding"),
-        (model.node_attributes, DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
-        (model.signal_groups, DUPLICATE_SIGNAL_GROUP, "signal group"),
+    for section, rule, kind in (
+        ("schedule_tables", DUPLICATE_SCHEDULE_TABLE, "schedule table"),
+        ("signal_encoding_types", DUPLICATE_ENCODING, "encoding"),
+        ("node_attributes", DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
+        ("signal_groups", DUPLICATE_SIGNAL_GROUP, "signal group"),
     ):
+        table = written[section]
         if len(set(table["name"])) != len(table["name"]):
             yield from repeated(table, set(), rule, kind)
 

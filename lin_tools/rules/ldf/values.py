@@ -5,6 +5,7 @@ from itertools import chain, compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import Interval, LdfModel
+from lin_tools.rules.wording import agreeing, listed, quoted
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
     "LDF401", "init-value-size", "error",
@@ -22,12 +23,12 @@ ENCODING_RANGE_ORDER = LDF_RULES.rule(
     "Signal_encoding_types { Temp {\n  physical_value, 200, 10, 0.5, -40; } }",
 )
 ENCODING_VALUE_SIZE = LDF_RULES.rule(
-    "LDF404", "encoding-value-size", "error",
+    "LDF404", "encoding-value-size", "warning",
     "An encoding's raw values and ranges fit every signal it represents.",
     "Signal_encoding_types { Mode { logical_value, 4, \"on\"; } }\nSignal_representation { Mode: Mode2Bits; }",
 )
 REPEATED_REPRESENTATION = LDF_RULES.rule(
-    "LDF405", "repeated-representation", "error",
+    "LDF405", "repeated-representation", "warning",
     "A signal is named in at most one representation.",
     "Signal_representation { Raw: Speed;\n  Kmh: Speed; }",
 )
@@ -80,21 +81,41 @@ def describe(interval: Interval) -> str:
     return f"{low:g}" if low == high else f"{low:g} to {high:g}"
 
 
+def merged(intervals: list[Interval]) -> list[Interval]:
+    """The raw values the intervals cover, as few intervals as they make: raw values are whole
+    numbers, so 0 to 1 and 2 to 3 make 0 to 3."""
+    joined: list[Interval] = []
+    for low, high in sorted(intervals):
+        if joined and low <= joined[-1][1] + 1:
+            joined[-1] = (joined[-1][0], max(joined[-1][1], high))
+        else:
+            joined.append((low, high))
+    return joined
+
+
 @LDF_RULES.check(ENCODING_RANGE_ORDER, ENCODING_OVERLAP)
 def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
     names, values, claims = model.encodings["name"], model.encoding_values, model.encoding_claims
     for encoding in model.untidy_encodings:
         place = model.claims_of(encoding)
         earlier: list[Interval] = []
+        twice: list[Interval] = []  # the raw values that two lines give a meaning
+        first_row = -1  # the first line that gives a raw value a second meaning
         for low, high, row in zip(claims.lows[place], claims.highs[place], claims.rows[place]):
             if low > high:
                 yield ENCODING_RANGE_ORDER.at_row(
                     values, row, f"encoding '{names[encoding]}' has a physical range from {low:g} down to {high:g}")
                 continue
-            if any(low <= other_high and other_low <= high for other_low, other_high in earlier):
-                yield ENCODING_OVERLAP.at_row(
-                    values, row, f"encoding '{names[encoding]}' gives raw values {describe((low, high))} a second meaning")
+            shared = [(max(low, other_low), min(high, other_high)) for other_low, other_high in earlier
+                      if low <= other_high and other_low <= high]
+            if shared and first_row < 0:
+                first_row = row
+            twice.extend(shared)
             earlier.append((low, high))
+        if twice:
+            shown = ", ".join(map(describe, merged(twice)))
+            yield ENCODING_OVERLAP.at_row(
+                values, first_row, f"encoding '{names[encoding]}' gives raw values {shown} a second meaning")
 
 
 @LDF_RULES.check(ENCODING_VALUE_SIZE, REPEATED_REPRESENTATION)
@@ -107,17 +128,31 @@ def representations_fit(model: LdfModel) -> Iterator[Finding]:
     signals, spans = model.signal_facts, model.encoding_spans
     for row, (name, represented_names) in enumerate(zip(encoding_names, signal_names)):
         span = spans.get(name)
-        for signal_name in represented_names:
-            if represented is not None:
+        if represented is not None:
+            again = []
+            for signal_name in represented_names:
                 if signal_name in represented:
-                    yield REPEATED_REPRESENTATION.at_row(
-                        lines, row, f"signal '{signal_name}' is given a representation more than once")
+                    again.append(signal_name)
                 represented.add(signal_name)
+            if again:
+                yield REPEATED_REPRESENTATION.at_row(
+                    lines, row, f"{agreeing(len(again), 'signal', 'signals')} {quoted(again)} "
+                    f"{agreeing(len(again), 'is', 'are')} given a representation more than once")
+        if span is None:
+            continue
+        too_small: list[tuple[str, int]] = []  # the signals and their sizes
+        for signal_name in represented_names:
             facts = signals.get(signal_name)
-            if span is None or facts is None or facts[1]:
+            if facts is None or facts[1]:
                 continue
             size = facts[0]
             if span[0] < 0 or span[1] > (RAW_MAX[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_max(size)):
-                yield ENCODING_VALUE_SIZE.at_row(
-                    lines, row, f"encoding '{name}' uses raw values {describe(span)}, but signal '{signal_name}' "
-                    f"holds 0 to {raw_max(size)}")
+                too_small.append((signal_name, size))
+        if too_small:
+            if len(too_small) == 1:
+                held = f"signal '{too_small[0][0]}' holds 0 to {raw_max(too_small[0][1])}"
+            else:
+                each = [f"'{signal_name}' (0 to {raw_max(size)})" for signal_name, size in too_small]
+                held = f"signals {listed(each)} hold less"
+            yield ENCODING_VALUE_SIZE.at_row(
+                lines, row, f"encoding '{name}' uses raw values {describe(span)}, but {held}")

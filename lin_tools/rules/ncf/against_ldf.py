@@ -11,6 +11,7 @@ from dataclasses import dataclass
 from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES, Finding, Record
 from lin_tools.rules.ncf.model import NcfModel, NodeModel, placed
 from lin_tools.rules.ncf.node_data import PRODUCT_ID_MAXIMA
+from lin_tools.rules.versions import LIN_2_0
 
 RULES = NCF_AGAINST_LDF_RULES
 # The statements of an NCF's general block that give the product id's parts, in order.
@@ -145,7 +146,7 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
                 node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow", "NAD"
             )
         product = attributes["product_id"]
-        if product["line"]:
+        if product["line"] and node.follows(LIN_2_0):
             general = node.node["general"]
             ours = (general["supplier_id"], general["function_id"], general["variant_id"])
             theirs = (product["supplier_id"], product["function_id"], product["variant"])

@@ -40,6 +40,7 @@ class FrameSignal:
 @dataclass
 class NodeModel:
     node: Record
+    language_version: str = ""  # the file's, which a node without a protocol version follows
     signals: list[FrameSignal] = field(default_factory=list)  # every frame's signals, in file order
     signals_by_name: dict[str, FrameSignal] = field(default_factory=dict)  # the first of each name
     encodings_by_name: dict[str, Record] = field(default_factory=dict)  # the first of each name
@@ -78,8 +79,9 @@ class NodeModel:
         return self.node["general"]["protocol_version"]  # type: ignore[no-any-return]
 
     def follows(self, revision: Version) -> bool:
-        """Whether the node's protocol version has the rules of LIN `revision`."""
-        return protocol_version(self.protocol_version) >= revision
+        """Whether the node's protocol version, or the file's language version when the node
+        gives none, has the rules of LIN `revision`."""
+        return protocol_version(self.protocol_version or self.language_version) >= revision
 
     def nads(self) -> list[int]:
         """Every NAD the diagnostic block writes: both ends of a range, or each value of a list."""
@@ -98,7 +100,7 @@ class NodeModel:
 class NcfModel:
     def __init__(self, ncf: Record) -> None:
         self.ncf = ncf
-        self.nodes = [NodeModel(node) for node in ncf["nodes"]]
+        self.nodes = [NodeModel(node, ncf["language_version"]) for node in ncf["nodes"]]
 
 
 def raw_maximum(size: int) -> int:

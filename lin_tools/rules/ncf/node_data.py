@@ -13,6 +13,7 @@ from lin_tools.rules.limits import (
     SLOWEST_KBPS,
 )
 from lin_tools.rules.ncf.model import NcfModel, placed
+from lin_tools.rules.versions import LIN_2_0
 
 NAD_RANGE = NCF_RULES.rule(
     "NCF601", "nad-range", "error",
@@ -68,6 +69,8 @@ def nads_valid(model: NcfModel) -> Iterator[Finding]:
 @NCF_RULES.check(PRODUCT_ID_RANGE)
 def product_id_valid(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
+        if not node.follows(LIN_2_0):
+            continue  # LIN 1.x set no limits on the product id
         for field, statement, what, maximum in PRODUCT_ID_MAXIMA:
             value = node.node["general"][field]
             if not 0 <= value <= maximum:

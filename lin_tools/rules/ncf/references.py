@@ -5,6 +5,7 @@ from collections.abc import Iterator
 from lin_tools.rules.catalogue import NCF_RULES, Finding
 from lin_tools.rules.ncf.model import NcfModel
 from lin_tools.rules.versions import LIN_2_1
+from lin_tools.rules.wording import agreeing, quoted
 
 UNDEFINED_ENCODING = NCF_RULES.rule(
     "NCF101", "undefined-encoding", "error",
@@ -22,7 +23,7 @@ UNDEFINED_FAULT_STATE_SIGNAL = NCF_RULES.rule(
     "status_management { response_error = Err; fault_state_signals = Ghost; }",
 )
 MISSING_RESPONSE_ERROR = NCF_RULES.rule(
-    "NCF104", "missing-response-error", "error",
+    "NCF104", "missing-response-error", "warning",
     "From LIN 2.1 a node names its response-error signal.",
     "status_management { response_error = ; }",
 )
@@ -72,8 +73,11 @@ def status_signals_resolve(model: NcfModel) -> Iterator[Finding]:
                 f"response-error signal '{response_error}' is carried by frame '{frame['name']}', which node '{node.name}' does not publish",
                 "response_error",
             )
-        for name in status["fault_state_signals"]:
-            if name not in node.signals_by_name:
-                yield UNDEFINED_FAULT_STATE_SIGNAL.at(
-                    node.status, f"fault-state signal '{name}' is not a signal of node '{node.name}'", "fault_state_signals"
-                )
+        undefined = [name for name in status["fault_state_signals"] if name not in node.signals_by_name]
+        if undefined:
+            yield UNDEFINED_FAULT_STATE_SIGNAL.at(
+                node.status,
+                f"fault-state {agreeing(len(undefined), 'signal', 'signals')} {quoted(undefined)} "
+                f"{agreeing(len(undefined), 'is not a signal', 'are not signals')} of node '{node.name}'",
+                "fault_state_signals",
+            )

@@ -4,6 +4,7 @@ from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
 from lin_tools.rules.ncf.model import NcfModel, raw_maximum
+from lin_tools.rules.wording import agreeing, listed
 
 INIT_VALUE_RANGE = NCF_RULES.rule(
     "NCF401", "init-value-range", "error",
@@ -16,7 +17,7 @@ INIT_ARRAY_LENGTH = NCF_RULES.rule(
     "Serial { init_value = { 1, 2, 3 }; size = 16; offset = 0; }",
 )
 ENCODING_OUTSIDE_SIGNAL = NCF_RULES.rule(
-    "NCF403", "encoding-outside-signal", "error",
+    "NCF403", "encoding-outside-signal", "warning",
     "Every raw value an encoding describes fits every signal that uses it.",
     "Flag { logical_value, 2, \"both\"; }  // used by a 1-bit signal",
 )
@@ -61,6 +62,11 @@ def raw_span(value: Record) -> tuple[int, int] | None:
     return None
 
 
+def shown(span: tuple[int, int]) -> str:
+    low, high = span
+    return str(low) if low == high else f"{low}..{high}"
+
+
 @NCF_RULES.check(ENCODING_OUTSIDE_SIGNAL, ENCODING_MIN_ABOVE_MAX, OVERLAPPING_ENCODING_VALUES)
 def encodings_fit(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
@@ -70,20 +76,33 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
             users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array]
             narrowest = min(users, key=lambda item: item.size, default=None)
             described: list[tuple[int, int]] = []
+            # One finding per encoding for each of these, at its first line at fault.
+            outside: list[tuple[Record, tuple[int, int]]] = []
+            again: list[tuple[Record, tuple[int, int]]] = []
             for value in encoding["values"]:
                 span = raw_span(value)
                 if span is None:
                     continue
                 low, high = span
-                shown = str(low) if low == high else f"{low}..{high}"
                 if low > high:
                     yield ENCODING_MIN_ABOVE_MAX.at(value, f"physical range {low}..{high} of encoding '{name}' has its minimum above its maximum")
                     continue
                 if narrowest is not None and (low < 0 or high > raw_maximum(narrowest.size)):
-                    yield ENCODING_OUTSIDE_SIGNAL.at(
-                        value,
-                        f"raw value {shown} of encoding '{name}' does not fit in the {narrowest.size} bits of signal '{narrowest.signal['name']}'",
-                    )
+                    outside.append((value, span))
                 if any(low <= other_high and other_low <= high for other_low, other_high in described):
-                    yield OVERLAPPING_ENCODING_VALUES.at(value, f"raw value {shown} of encoding '{name}' is already described by an earlier line")
+                    again.append((value, span))
                 described.append(span)
+            if outside:
+                assert narrowest is not None
+                yield ENCODING_OUTSIDE_SIGNAL.at(
+                    outside[0][0],
+                    f"raw {agreeing(len(outside), 'value', 'values')} {listed(shown(span) for _, span in outside)} "
+                    f"of encoding '{name}' {agreeing(len(outside), 'does', 'do')} not fit in the {narrowest.size} bits "
+                    f"of signal '{narrowest.signal['name']}'",
+                )
+            if again:
+                yield OVERLAPPING_ENCODING_VALUES.at(
+                    again[0][0],
+                    f"raw {agreeing(len(again), 'value', 'values')} {listed(shown(span) for _, span in again)} "
+                    f"of encoding '{name}' {agreeing(len(again), 'is', 'are')} already described by an earlier line",
+                )
