@@ -410,3 +410,81 @@ def test_collector_state_is_kept(enabled):
         assert gc.isenabled() is enabled
     finally:
         gc.enable()
+
+
+def messages(text, rule_id=None):
+    """(rule ID, message) of each finding in `text`."""
+    record = lin_tools.to_tables(quillane.LdfParser("cluster.ldf", text, lenient=True).parse())
+    return [(f.rule.id, f.message) for f in check_ldf(record) if rule_id in (None, f.rule.id)]
+
+
+# One item at fault gives one finding, however many of its parts are wrong: (replacements, the
+# rule, its one message).
+ONE_FINDING_PER_ITEM = [
+    # Tools write a range and a name for each of its raw values into every encoding.
+    ([('logical_value, 0, \"stop\";\n    logical_value, 1, \"up\";\n    logical_value, 2, \"down\";',
+       'physical_value, 0, 3, 1, 0; logical_value, 0, \"a\"; logical_value, 1, \"b\"; logical_value, 2, \"c\";'
+       ' logical_value, 3, \"d\";')],
+     "LDF406", "encoding 'WindowCmdEncoding' gives raw values 0 to 3 a second meaning"),
+    ([("physical_value, 0, 65000, 0.5, 0, \"lux\";", "physical_value, 0, 10, 1, 0; physical_value, 5, 20, 1, 0;"),
+      ("logical_value, 0xFFFF, \"invalid\";", "logical_value, 15, \"x\"; logical_value, 30, \"y\";")],
+     "LDF406", "encoding 'LightEncoding' gives raw values 5 to 10, 15 a second meaning"),
+    ([("LightEncoding: LightLevel;", "LightEncoding: LightLevel, AmbientLight, WindowPos;")],
+     "LDF404", "encoding 'LightEncoding' uses raw values 0 to 65535, but signals 'AmbientLight' (0 to 255) and "
+     "'WindowPos' (0 to 255) hold less"),
+    ([("SerialEncoding: DoorSerial;", "SerialEncoding: DoorSerial, WindowCmd, LightLevel;")],
+     "LDF405", "signals 'WindowCmd' and 'LightLevel' are given a representation more than once"),
+    ([("LightEncoding: LightLevel;", "LightEncoding: LightLevel, Ghost, Phantom;")],
+     "LDF114", "encoding 'LightEncoding' represents signals 'Ghost' and 'Phantom', which are not defined"),
+    ([("LightError: 1, 0, Light, BCM;", "LightError: 1, 0, Light, Ghost, BCM, Phantom;")],
+     "LDF104", "signal 'LightError' is subscribed by 'Ghost' and 'Phantom', which are not nodes"),
+    ([("DoorStatus, LightStatus;", "DoorStatus, Ghost, LightStatus, Phantom;")],
+     "LDF107", "event-triggered frame 'SlaveEvents' stands for frames 'Ghost' and 'Phantom', which are not defined"),
+    ([("fault_state_signals = WindowPos;", "fault_state_signals = Ghost, WindowPos, Phantom;")],
+     "LDF111", "node 'DoorFL' lists fault state signals 'Ghost' and 'Phantom', which are not defined"),
+    ([("    WindowPos, 8;\n    DoorError, 16;", "    WindowPos, 0;\n    DoorError, 16;"), ("    LightLevel, 8;", "    LightLevel, 0;")],
+     "LDF505", "event-triggered frame 'SlaveEvents' stands for frames 'DoorStatus' and 'LightStatus', which carry a "
+     "signal in the first byte"),
+    ([("DoorStatus, LightStatus;", "DoorStatus, LightStatus, BcmCommand, BcmCommand;")],
+     "LDF508", "event-triggered frame 'SlaveEvents' stands for frames 'BcmCommand' (published by 'BCM') and "
+     "'BcmCommand' (published by 'BCM'), none of them by a slave"),
+]
+
+
+@pytest.mark.parametrize(("replacements", "rule_id", "message"), ONE_FINDING_PER_ITEM)
+def test_one_finding_per_item(replacements, rule_id, message):
+    assert messages(replaced(*replacements), rule_id) == [(rule_id, message)]
+
+
+# A name defined twice: the second definition is the duplicate rule's finding alone, however
+# wrong it is besides, and the rules look the name up in its first definition.
+DEFINED_TWICE = [
+    ("  LightError: 1, 0, Light, BCM;\n", "  LightError: 1, 0, Light, BCM;\n  LightError: 24, 7, Ghost, Phantom;\n",
+     "LDF202"),
+    ("  LightHealth: 0x31, Light, 1 {", "  LightHealth: 0x7F, Ghost, 9 { Phantom, 70; }\n  LightHealth: 0x31, Light, 1 {",
+     None),
+    ("  SerialEncoding {", "  LightEncoding { physical_value, 9, 1, 1, 0; logical_value, 9, \"x\"; }\n  SerialEncoding {",
+     "LDF205"),
+    ("  Light {\n    LIN_protocol", "  DoorFL { LIN_protocol = \"2.1\"; configured_NAD = 0xFF; response_error = Ghost; }\n"
+     "  Light {\n    LIN_protocol", "LDF208"),
+]
+
+
+@pytest.mark.parametrize(("old", "new", "duplicate_rule"), DEFINED_TWICE)
+def test_a_name_defined_twice_is_reported_once(old, new, duplicate_rule):
+    found = messages(replaced((old, new)))
+    if duplicate_rule is None:  # the first definition is the faulty one: it is judged, not the second
+        assert {rule for rule, _ in found} >= {"LDF203", "LDF105", "LDF501", "LDF303"}
+        assert not any("'Light'" in message and rule == "LDF105" for rule, message in found)
+    else:
+        assert [rule for rule, _ in found] == [duplicate_rule]
+
+
+# Product identification had no limits before LIN 2.0 (LIN 1.x nodes give it in other forms).
+@pytest.mark.parametrize("version", ["1.3", "1.2"])
+def test_product_id_limits_start_at_lin_2_0(version):
+    faulty = replaced(("product_id = 0x1E, 0x0202;", "product_id = 0x7FFF, 0x10000, 256;"))
+    assert {rule for rule, _ in messages(faulty)} >= {"LDF602", "LDF603", "LDF604"}
+    older = faulty.replace("LIN_protocol = \"2.1\";\n    configured_NAD = 0x20;",
+                           f"LIN_protocol = \"{version}\";\n    configured_NAD = 0x20;")
+    assert not {rule for rule, _ in messages(older)} & {"LDF602", "LDF603", "LDF604"}

@@ -194,3 +194,35 @@ def test_an_encoding_is_measured_against_its_narrowest_signal():
 def test_rules_are_catalogued_with_their_group_prefix():
     for rule_id, rule in NCF_RULES.rules.items():
         assert CATALOGUE[rule_id] is rule and rule_id[:3] == "NCF" and rule_id[3] in "12346"
+
+
+# A node follows its own protocol version, or the file's language version when it gives none.
+@pytest.mark.parametrize(("language", "protocol", "fires"), [
+    ("2.1", '"2.1"', True),
+    ("1.3", '"1.0"', False),
+    ("2.1", '"1.0"', False),  # the node's own revision decides
+    ("1.3", None, False),  # no protocol version: the file's revision
+    ("2.0", None, True),
+])
+def test_product_id_limits_start_at_lin_2_0(language, protocol, fires):
+    text = edited("supplier = 0x0011;", "supplier = 0x7FFF;").replace('LIN_language_version = "2.1";',
+                                                                    f'LIN_language_version = "{language}";')
+    old = 'LIN_protocol_version = "2.1";'
+    text = text.replace(old, "" if protocol is None else f"LIN_protocol_version = {protocol};")
+    assert fired(text, "NCF603") == ([4] if fires else [])
+
+
+# One item at fault gives one finding, however many of its parts are wrong.
+@pytest.mark.parametrize(("old", "new", "rule_id", "message"), [
+    ('Req { logical_value, 0, "idle"; logical_value, 1, "open"; }',
+     'Req { physical_value, 0, 3, 1, 0; logical_value, 0, "a"; logical_value, 1, "b"; logical_value, 2, "c"; }',
+     "NCF405", "raw values 0, 1 and 2 of encoding 'Req' are already described by an earlier line"),
+    ('Flag { logical_value, 0, "ok"; logical_value, 1, "fault"; }',
+     'Flag { logical_value, 0, "ok"; logical_value, 2, "x"; logical_value, 3, "y"; }',
+     "NCF403", "raw values 2 and 3 of encoding 'Flag' do not fit in the 1 bits of signal 'Fault'"),
+    ("fault_state_signals = Position;", "fault_state_signals = Ghost, Position, Phantom;",
+     "NCF103", "fault-state signals 'Ghost' and 'Phantom' are not signals of node 'Door'"),
+])
+def test_one_finding_per_item(old, new, rule_id, message):
+    ncf, _ = read(edited(old, new))
+    assert [finding.message for finding in check_ncf(ncf, selection([rule_id]))] == [message]
