@@ -8,7 +8,7 @@ finds a fault walks its rows one by one to place the findings."""
 from bisect import bisect_left, bisect_right
 from collections.abc import Container, Sequence
 from functools import cached_property, partial
-from itertools import accumulate, compress, repeat
+from itertools import accumulate, chain, compress, repeat
 from operator import and_, eq, ge, gt
 from typing import NamedTuple, TypeVar
 
@@ -99,13 +99,14 @@ def kept_rows(table: Table, keep: Sequence[bool]) -> Table:
     return kept
 
 
+def defined_twice(tables: Sequence[Table]) -> bool:
+    """Whether some name is given to two rows of the tables, which share one namespace."""
+    columns = [table["name"] for table in tables]
+    return len(set(chain.from_iterable(columns))) != sum(map(len, columns))
+
+
 def first_definitions(tables: Sequence[Table]) -> list[Table]:
-    """Tables whose names share one namespace, without the rows that define a name again. A name
-    defined twice is the duplicate rules' finding alone: every other rule judges and looks up its
-    first definition, so that one mistake gives one finding."""
-    names = [name for table in tables for name in table["name"]]
-    if len(set(names)) == len(names):
-        return list(tables)
+    """Tables whose names share one namespace, without the rows that define a name again."""
     seen: set[str] = set()
     firsts = []
     for table in tables:
@@ -117,17 +118,29 @@ def first_definitions(tables: Sequence[Table]) -> list[Table]:
     return firsts
 
 
+# The sections whose items share one namespace of names.
+NAMESPACES = (("signals", "diagnostic_signals"), ("frames", "sporadic_frames", "event_triggered_frames"),
+              ("schedule_tables",), ("signal_encoding_types",), ("node_attributes",), ("signal_groups",))
+
+
 class LdfModel:
     """An LdfFile as tables, and its indexes by name. Indexes that only some checks need are
-    built on first use. The tables of named items hold each name's first definition only; the
-    tables as written are `written`, for the rules that look for names defined twice."""
+    built on first use.
+
+    A name defined twice is the duplicate rules' finding alone: every other rule judges and looks
+    up its first definition, so that one mistake gives one finding. So the tables of named items
+    hold each name's first definition only; the tables as written are `written`, and `repeating`
+    holds the first section of each namespace in which some name is given twice."""
 
     def __init__(self, written: Record) -> None:
         self.written = written
+        self.repeating: set[str] = set()
         ldf = dict(written)
-        for group in (("signals", "diagnostic_signals"), ("frames", "sporadic_frames", "event_triggered_frames"),
-                      ("schedule_tables",), ("signal_encoding_types",), ("node_attributes",), ("signal_groups",)):
-            ldf.update(zip(group, first_definitions([written[section] for section in group])))
+        for namespace in NAMESPACES:
+            tables = [written[section] for section in namespace]
+            if defined_twice(tables):
+                self.repeating.add(namespace[0])
+                ldf.update(zip(namespace, first_definitions(tables)))
         self.version: Version = protocol_version(ldf["protocol_version"])
         self.speed: float = ldf["speed"]
         nodes = ldf["nodes"]

@@ -121,6 +121,8 @@ def signal_nodes_defined(model: LdfModel) -> Iterator[Finding]:
             signals, row, f"signal '{names[row]}' is published by '{publishers[row]}', which is not a node")
     if not nodes.issuperset(chain.from_iterable(subscribers)):
         for row, subscribed in enumerate(subscribers):
+            if nodes.issuperset(subscribed):
+                continue
             strangers = [subscriber for subscriber in subscribed if subscriber not in nodes]
             if strangers:
                 yield UNDEFINED_SIGNAL_SUBSCRIBER.at_row(

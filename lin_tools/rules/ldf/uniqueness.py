@@ -72,27 +72,23 @@ def node_names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
                  DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
 def names_unique(model: LdfModel) -> Iterator[Finding]:
-    written = model.written
-    # Only when there are fewer names than records is there a duplicate to look for.
-    signals = (*written["signals"]["name"], *written["diagnostic_signals"]["name"])
-    if len(set(signals)) != len(signals):
+    written, repeating = model.written, model.repeating
+    if "signals" in repeating:
         seen: set[str] = set()
         yield from repeated(written["signals"], seen, DUPLICATE_SIGNAL, "signal")
         yield from repeated(written["diagnostic_signals"], seen, DUPLICATE_SIGNAL, "signal")
-    frame_tables = [written[section] for section in ("frames", "sporadic_frames", "event_triggered_frames")]
-    if len(model.frame_names) != sum(len(table["name"]) for table in frame_tables):
+    if "frames" in repeating:
         seen = set()
-        for table in frame_tables:
-            yield from repeated(table, seen, DUPLICATE_FRAME, "frame")
+        for section in ("frames", "sporadic_frames", "event_triggered_frames"):
+            yield from repeated(written[section], seen, DUPLICATE_FRAME, "frame")
     for section, rule, kind in (
         ("schedule_tables", DUPLICATE_SCHEDULE_TABLE, "schedule table"),
         ("signal_encoding_types", DUPLICATE_ENCODING, "encoding"),
         ("node_attributes", DUPLICATE_NODE_ATTRIBUTES, "node attributes block"),
         ("signal_groups", DUPLICATE_SIGNAL_GROUP, "signal group"),
     ):
-        table = written[section]
-        if len(set(table["name"])) != len(table["name"]):
-            yield from repeated(table, set(), rule, kind)
+        if section in repeating:
+            yield from repeated(written[section], set(), rule, kind)
 
 
 @LDF_RULES.check(DUPLICATE_FRAME_ID)
