@@ -226,3 +226,9 @@ def test_product_id_limits_start_at_lin_2_0(language, protocol, fires):
 def test_one_finding_per_item(old, new, rule_id, message):
     ncf, _ = read(edited(old, new))
     assert [finding.message for finding in check_ncf(ncf, selection([rule_id]))] == [message]
+
+
+def test_an_encoding_defined_twice_is_judged_by_its_first_definition():
+    text = edited('Code { bcd_value; }', 'Code { bcd_value; }\n        Flag { logical_value, 0, "a"; logical_value, 0, "b"; logical_value, 7, "c"; }')
+    ncf, _ = read(text)
+    assert [finding.rule.id for finding in check_ncf(ncf)] == ["NCF204"]

@@ -70,7 +70,8 @@ def shown(span: tuple[int, int]) -> str:
 @NCF_RULES.check(ENCODING_OUTSIDE_SIGNAL, ENCODING_MIN_ABOVE_MAX, OVERLAPPING_ENCODING_VALUES)
 def encodings_fit(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
-        for encoding in node.node["encodings"]:
+        # An encoding defined twice is the duplicate rule's finding; its first definition is judged.
+        for encoding in node.encodings_by_name.values():
             name = encoding["name"]
             # The narrowest user decides: what fits it fits every other one.
             users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array]
