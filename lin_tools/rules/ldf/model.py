@@ -10,7 +10,7 @@ from collections.abc import Container, Sequence
 from functools import cached_property, partial
 from itertools import accumulate, chain, compress, repeat
 from operator import and_, eq, ge, gt
-from typing import NamedTuple, TypeVar
+from typing import Any, NamedTuple, TypeVar
 
 from lin_tools.rules.catalogue import Record, Table
 from lin_tools.rules.versions import Version, protocol_version
@@ -80,12 +80,12 @@ def row_starts(child: Table, parents: int) -> list[int]:
     return list(map(partial(bisect_left, child["owner"]), range(parents + 1)))
 
 
-def kept_rows(table: Table, keep: Sequence[bool]) -> Table:
+def kept_rows(table: Table, keep: Sequence[bool]) -> dict[str, Any]:
     """The table with only the rows that `keep` marks: the same rows of its nested records, and
     the rows of its child tables (those with an "owner") that belong to a kept row, their owners
     renumbered."""
     renumbered = list(accumulate(keep, initial=-1))[1:]
-    kept: dict[str, object] = {}
+    kept: dict[str, Any] = {}
     for key, column in table.items():
         if not isinstance(column, dict):
             kept[key] = list(compress(column, keep))
