@@ -108,7 +108,7 @@ def defined_twice(tables: Sequence[Table]) -> bool:
 def first_definitions(tables: Sequence[Table]) -> list[Table]:
     """Tables whose names share one namespace, without the rows that define a name again."""
     seen: set[str] = set()
-    firsts = []
+    firsts: list[Table] = []
     for table in tables:
         keep = []
         for name in table["name"]:
