@@ -119,14 +119,15 @@ LdfDiagnosticFrame LdfParser::diag_frame() {
 }
 
 // diag_frame, lenient: { MasterReq ... SlaveResp ... } in either order, each at most once and
-// recovering on its own. An empty section gives no frame.
+// recovering on its own, also under their 2021 names CommanderReq and ResponderResp. An empty
+// section gives no frame.
 std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
     const RuleTrace rule(*this, "diag_frame");
     LdfDiagnosticFrame frame;
     SeenKeywords seen;
     braced_statements([&] {
         // A diagnostic frame of a tool's own (a proxy request, say) has no place in the record.
-        const int part = current().kind;
+        const int part = keyword_or_synonym();
         const bool known = part == kw::MasterReq || part == kw::SlaveResp;
         if (!takes_statement(part, known, seen, "diagnostic frame", "MasterReq or SlaveResp")) return;
         if (frame.position.line == 0) frame.position = here();

@@ -56,10 +56,11 @@ void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
     braced_statements([&] { attribute_statement(node, seen); });
 }
 
-// One statement of a node block, lenient: any of those of node_attribute and attributes_def.
+// One statement of a node block, lenient: any of those of node_attribute and attributes_def,
+// response_error also as error_response.
 // A word that is none of them is skipped, as J2602's wakeup_time and poweron_time are.
 void LdfParser::attribute_statement(LdfNodeAttribute& node, SeenKeywords& seen) {
-    const int kind = current().kind;
+    const int kind = keyword_or_synonym();
     // The statements' keywords have consecutive ids, from LIN_protocol to configurable_frames.
     const bool known = kind >= kw::LIN_protocol && kind <= kw::configurable_frames;
     if (!takes_statement(kind, known, seen, "node attribute", "node attribute")) return;
@@ -68,7 +69,9 @@ void LdfParser::attribute_statement(LdfNodeAttribute& node, SeenKeywords& seen) 
         case kw::configured_NAD: node.configured_nad = statement(kind, &LdfParser::read_integer); break;
         case kw::initial_NAD: node.initial_nad = statement(kind, &LdfParser::read_integer); break;
         case kw::product_id: node.product_id = product_id_statement(); break;
-        case kw::response_error: node.response_error_signal = statement(kind, &LdfParser::read_identifier); break;
+        case kw::response_error:  // also written error_response, which is no keyword
+            node.response_error_signal = statement(current().kind, &LdfParser::read_identifier);
+            break;
         case kw::fault_state_signals:
             node.fault_state_signals = statement(kind, [this] { return comma_separated(&LdfParser::read_identifier); });
             break;

@@ -34,7 +34,7 @@ void LdfParser::master_line(LdfNodeDefinition& nodes) {
     expect(Kind::Semicolon);
 }
 
-// , time_base ms , jitter ms [ , bit_length bits , tolerant % ]
+// , time_base ms , jitter ms [ , bit_length bits , tolerant % ]   Lenient reading also takes "bit".
 void LdfParser::master_timing(LdfNodeDefinition& nodes) {
     expect(Kind::Comma);
     nodes.time_base = read_number();
@@ -45,7 +45,12 @@ void LdfParser::master_timing(LdfNodeDefinition& nodes) {
     if (accept(Kind::Comma)) {
         // Once the comma is there, both values belong to the line.
         nodes.bit_length = read_number();
-        expect(kw::bits);
+        // J2602 files also write the unit in the singular.
+        if (lenient() && at(Kind::Identifier) && current().text == "bit") {
+            advance();
+        } else {
+            expect(kw::bits);
+        }
         expect(Kind::Comma);
         nodes.tolerant = read_number();
         expect(Kind::Percent);
@@ -61,10 +66,7 @@ void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
 
 // node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
 void LdfParser::node_line(LdfNodeDefinition& nodes, SeenKeywords& seen) {
-    // The 2021 revisions name the roles commander and responder; the words are no keywords.
-    int line = current().kind;
-    if (at(Kind::Identifier) && current().text == "Commander") line = kw::Master;
-    if (at(Kind::Identifier) && current().text == "Responders") line = kw::Slaves;
+    const int line = keyword_or_synonym();
     if (!takes_statement(line, line == kw::Master || line == kw::Slaves, seen, "statement", "Master or Slaves")) {
         return;
     }

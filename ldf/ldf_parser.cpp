@@ -1,3 +1,5 @@
+#include <array>
+
 #include "ldf/ldf_parser.hpp"
 
 namespace lin::ldf {
@@ -129,6 +131,24 @@ double LdfParser::lin_speed_def() {
 std::string LdfParser::channel_name_def() {
     const RuleTrace rule(*this, "channel_name_def");
     return statement(kw::Channel_name, &LdfParser::read_channel_name);
+}
+
+int LdfParser::keyword_or_synonym() const {
+    // The 2021 revisions name the roles commander and responder, and Vector's tools write
+    // error_response.
+    static constexpr std::array<std::pair<std::string_view, int>, 5> synonyms = {{
+        {"Commander", kw::Master},
+        {"Responders", kw::Slaves},
+        {"CommanderReq", kw::MasterReq},
+        {"ResponderResp", kw::SlaveResp},
+        {"error_response", kw::response_error},
+    }};
+    if (at(Kind::Identifier)) {
+        for (const auto& [word, keyword] : synonyms) {
+            if (current().text == word) return keyword;
+        }
+    }
+    return current().kind;
 }
 
 void LdfParser::expected_statement(std::string_view what) {

@@ -139,6 +139,11 @@ private:
         expect(Kind::RightBrace);
     }
 
+    // Lenient reading: the kind of the current token, or of the keyword that the word stands
+    // for where a revision or a tool writes another word for it (the 2021 revisions' Commander
+    // for Master). The words are no keywords of the exact grammar.
+    int keyword_or_synonym() const;
+
     // Lenient reading: the current token starts none of the statements that may stand here.
     [[noreturn]] void expected_statement(std::string_view what);
     bool takes_statement(int keyword, bool known, SeenKeywords& seen, std::string_view what,

@@ -33,17 +33,23 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
     return slot;
 }
 
-// schedule_table_command, lenient: any word that is no command keyword names a frame, and a
-// name followed by braces is a command this reader does not know (such as UnassignFrameId),
-// which is skipped.
+// schedule_table_command, lenient: any word that is no command keyword names a frame, bar the
+// 2021 names of MasterReq and SlaveResp (CommanderReq, ResponderResp), and a name followed by
+// braces is a command this reader does not know (such as UnassignFrameId), which is skipped.
 LdfScheduleTableCommand LdfParser::any_slot() {
     if (at_command_keyword()) return schedule_table_command();
     const RuleTrace rule(*this, "schedule_table_command");
     LdfScheduleTableCommand slot;
     slot.position = here();
-    slot.type = "Frame";
-    slot.frame_name = read_identifier();
-    if (at(Kind::LeftBrace)) skip_unsupported_from(slot.position, slot.frame_name, "unknown schedule command");
+    const int kind = keyword_or_synonym();
+    std::string name = read_identifier();
+    if (at(Kind::LeftBrace)) skip_unsupported_from(slot.position, name, "unknown schedule command");
+    if (kind == kw::MasterReq || kind == kw::SlaveResp) {
+        slot.type = spelling(kind);
+    } else {
+        slot.type = "Frame";
+        slot.frame_name = std::move(name);
+    }
     slot_delay(slot);
     return slot;
 }
@@ -75,6 +81,11 @@ LdfScheduleTableCommand LdfParser::command() {
         case kw::AssignNAD:
         case kw::SaveConfiguration:
             expect(Kind::LeftBrace);
+            // Some LIN 2.0 tools write the numbers AssignNAD sends (initial NAD, supplier,
+            // function, new NAD) instead of the node, which the record has no fields for.
+            if (lenient() && keyword == kw::AssignNAD && at(Kind::Integer)) {
+                skip_unsupported_from(slot.position, slot.type, "schedule command with numbers");
+            }
             slot.node_name = read_identifier();
             expect(Kind::RightBrace);
             break;

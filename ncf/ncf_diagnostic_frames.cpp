@@ -170,7 +170,7 @@ NcfSignalProperties NcfParser::signal_properties() {
     NcfSignalProperties properties;
     properties.position = here();
     if (lenient()) {
-        statements(properties, &NcfParser::signal_statement, {});
+        statements(properties, &NcfParser::signal_statement, {}, "statement", &NcfParser::at_signal_end);
         return properties;
     }
     bool has_init_value = false;
@@ -199,7 +199,8 @@ NcfSignalProperties NcfParser::signal_properties() {
     return properties;
 }
 
-// Lenient: one property of a signal; the encoding name may stand anywhere among them.
+// Lenient: one property of a signal; the encoding name, or the encoding itself, may stand
+// anywhere among them.
 void NcfParser::signal_statement(NcfSignalProperties& properties) {
     switch (current().kind) {
         case kw::init_value:
@@ -217,8 +218,22 @@ void NcfParser::signal_statement(NcfSignalProperties& properties) {
             properties.encoding_name = std::move(encoding);
             break;
         }
+        case kw::encoding: signal_encoding(properties); break;
         default: unknown_statement("in signal");
     }
+}
+
+// Lenient: encoding name { encoding_value ... } inside a signal, as Vector's J2602 files write
+// it. The signal takes the name, and its node the entry, as if written in its encoding block.
+void NcfParser::signal_encoding(NcfSignalProperties& properties) {
+    if (properties.encoding_name) {
+        skip_unsupported("repeated encoding name");
+        return;
+    }
+    advance();
+    NcfEncodingEntry entry = encoding_entry();
+    properties.encoding_name = entry.name;
+    signal_encodings_.push_back(std::move(entry));
 }
 
 NcfInitValue NcfParser::initial_value() {

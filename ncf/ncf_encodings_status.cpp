@@ -17,7 +17,7 @@ NcfEncodingEntry NcfParser::encoding_entry() {
     const RuleTrace rule(*this, "encoding_entry");
     NcfEncodingEntry entry;
     entry.position = here();
-    entry.name = take_text();
+    entry.name = name();
     if (lenient()) {
         entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding");
     } else {
@@ -92,10 +92,17 @@ NcfStatusManagement NcfParser::status_management() {
     return status;
 }
 
+int NcfParser::statement_keyword(const NcfStatusManagement& /*status*/) const {
+    if (at(Kind::Identifier) && current().text == "error_response") return kw::response_error;
+    return current().kind;
+}
+
 // Lenient: one statement of the status block.
 void NcfParser::status_statement(NcfStatusManagement& status) {
-    switch (current().kind) {
-        case kw::response_error: status.response_error = statement(kw::response_error, &NcfParser::name); break;
+    switch (statement_keyword(status)) {
+        case kw::response_error:  // or error_response
+            status.response_error = statement(current().kind, &NcfParser::name);
+            break;
         case kw::fault_state_signals:
             status.fault_state_signals =
                 statement(kw::fault_state_signals, [this] { return comma_separated(&NcfParser::name); });

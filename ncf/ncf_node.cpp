@@ -1,3 +1,4 @@
+#include <iterator>
 #include <tuple>
 
 #include "ncf/ncf_parser.hpp"
@@ -15,6 +16,9 @@ NcfNodeDef NcfParser::node_definition() {
         expect(Kind::LeftBrace);
         statements(node, &NcfParser::node_block, {kw::general, kw::diagnostic, kw::frames, kw::status_management},
                    "block", &NcfParser::at_node_end);
+        node.encodings.insert(node.encodings.end(), std::make_move_iterator(signal_encodings_.begin()),
+                              std::make_move_iterator(signal_encodings_.end()));
+        signal_encodings_.clear();
     } else {
         node.name = take_text();
         expect(Kind::LeftBrace);

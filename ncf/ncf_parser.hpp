@@ -100,7 +100,8 @@ private:
         SeenKeywords read;
         while (!(this->*ends)()) {
             recovering([&] {
-                if (current().kind >= Kind::FirstKeyword && !read.insert(current().kind)) {
+                const int keyword = statement_keyword(record);
+                if (keyword >= Kind::FirstKeyword && !read.insert(keyword)) {
                     skip_repeated(what);
                 } else {
                     (this->*statement)(record);
@@ -109,6 +110,15 @@ private:
         }
         report_missing(read, mandatory, what);
     }
+
+    // The keyword by which a statement of `Record`'s block is known when it is repeated.
+    template <class Record>
+    int statement_keyword(const Record& /*record*/) const {
+        return current().kind;
+    }
+    // A status block's response_error is also written error_response (Vector's LIN 2.0 and
+    // J2602 files), a word that is no keyword.
+    int statement_keyword(const NcfStatusManagement& status) const;
 
     // { item ... } where a token that starts no item (`starts`) starts an unknown statement.
     template <class Starts, class Read>
@@ -153,12 +163,18 @@ private:
     void diagnostic_statement(NcfDiagnosticDef& diagnostic);
     void frame_statement(NcfSingleFrame& frame);
     void signal_statement(NcfSignalProperties& properties);
+    // The end of a signal's block, which may hold an encoding of its own.
+    bool at_signal_end() const { return !at(kw::encoding) && at_block_end(); }
+    void signal_encoding(NcfSignalProperties& properties);
 
     // ncf_encodings_status.cpp
     void status_statement(NcfStatusManagement& status);
 
     // The lists that `items` gathers; the engine's own buffers serve the shapes it offers.
     NcfLists lenient_lists_;
+    // The encodings written inside the signals of the node being read, which the node takes
+    // after those of its encoding block.
+    std::vector<NcfEncodingEntry> signal_encodings_;
 };
 
 }  // namespace lin::ncf

@@ -9,7 +9,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 import quillane
-from fixtures.ldf.support import HEADER, plain
+from fixtures.ldf.support import HEADER, ldf_text, plain
 
 ERROR, WARNING = quillane.Diagnostic.Error, quillane.Diagnostic.Warning
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -176,6 +176,67 @@ def test_sections(snippet, names, expected, warnings):
     assert found == [(WARNING, *warning) for warning in warnings]
 
 
+def command_slot(kind, time):
+    return {**frame_slot("", time), "type": kind}
+
+
+# Words of the 2021 revisions and forms of tools in a file otherwise complete: lenient reading
+# takes them into the records (a form they have no place for is skipped with one warning),
+# the exact grammar does not (it reads a slot named CommanderReq as a frame). Section, its text
+# from line 2, its records, warnings.
+LATER_WORDS = {
+    "commander-request-responder-response": (
+        "diagnostic_frames", "Diagnostic_frames { CommanderReq: 0x3C { A, 0; } ResponderResp: 0x3D { B, 0; } }",
+        [{"master_id": 60, "slave_id": 61, "master_signals": [{"signal_name": "A", "signal_offset": 0}],
+          "slave_signals": [{"signal_name": "B", "signal_offset": 0}]}], []),
+    "diagnostic-frame-under-both-names": (
+        "diagnostic_frames",
+        "Diagnostic_frames {\n  MasterReq: 60 { }\n  ResponderResp: 61 { }\n  CommanderReq: 62 { }\n"
+        "  SlaveResp: 63 { }\n}",
+        [{"master_id": 60, "slave_id": 61, "master_signals": [], "slave_signals": []}],
+        [(5, 3, "Skipped repeated diagnostic frame 'CommanderReq'"),
+         (6, 3, "Skipped repeated diagnostic frame 'SlaveResp'")]),
+    "commander-request-slot": (
+        "schedule_tables", "Schedule_tables { T { CommanderReq delay 20 ms; ResponderResp delay 20 ms; } }",
+        [{"name": "T", "commands": [command_slot("MasterReq", 20.0), command_slot("SlaveResp", 20.0)]}], []),
+    "bit-length-in-bit": (
+        "nodes", "Nodes { Master: CEM, 5 ms, 0.1 ms, 34 bit, 30 %; Slaves: S; }",
+        nodes("CEM", 5.0, 0.1, "S", bit_length=34.0, tolerant=30.0), []),
+    "error-response": (
+        "node_attributes",
+        'Node_attributes { N { LIN_protocol = "2.0"; configured_NAD = 1; product_id = 1, 2; error_response = E; } }',
+        [attributes("N", version="2.0", configured_nad=1, response_error_signal="E",
+                    product_id={"supplier_id": 1, "function_id": 2, "variant": None})], []),
+    "error-response-after-response-error": (
+        "node_attributes", "Node_attributes { N { response_error = E; error_response = F; configured_NAD = 1; } }",
+        [attributes("N", configured_nad=1, response_error_signal="E")],
+        [(2, 43, "Skipped repeated node attribute 'error_response'")]),
+    "assign-nad-with-numbers": (
+        "schedule_tables", "Schedule_tables { T {\n  AssignNAD { 0x7F, 0x1E, 0x0001, 0x05 } delay 10 ms;\n"
+                           "  AssignNAD { N } delay 10 ms;\n  F delay 10 ms;\n} }",
+        [{"name": "T", "commands": [{**command_slot("AssignNAD", 10.0), "node_name": "N"}, frame_slot("F")]}],
+        [(3, 3, "Skipped schedule command with numbers 'AssignNAD'")]),
+}  # fmt: skip
+
+
+def exact_reading(text, section):
+    """The section's records and the diagnostics of the exact grammar, or the error it raises."""
+    try:
+        result, found = read(text, lenient=False)
+    except ValueError as error:
+        return repr(error)
+    return plain(getattr(result, section)), found
+
+
+@pytest.mark.parametrize("section, snippet, expected, warnings", LATER_WORDS.values(), ids=LATER_WORDS.keys())
+def test_later_words(section, snippet, expected, warnings):
+    text = ldf_text(**{section: snippet})
+    result, found = read(text)
+    assert plain(getattr(result, section)) == expected
+    assert found == [(WARNING, *warning) for warning in warnings]
+    assert exact_reading(text, section) != (expected, [])
+
+
 # LIN 1.3 gives a frame's size by its identifier: 2 bytes up to 0x1F, 4 up to 0x2F, 8 up to 0x3F.
 @pytest.mark.parametrize("frame_id, size", [(0, 2), (0x1F, 2), (0x20, 4), (0x2F, 4), (0x30, 8), (0x3F, 8)])
 def test_frame_size_from_identifier(frame_id, size):
@@ -256,7 +317,8 @@ def test_trace_pairs_every_rule_after_recovery(capfd):
 WORDS = ["LIN_description_file", "LIN_speed", "Nodes", "Master", "Slaves", "Signals", "Frames", "Node_attributes",
          "Schedule_tables", "Diagnostic_frames", "MasterReq", "Signal_encoding_types", "logical_value", "delay",
          "ms", "kbps", "configured_NAD", "product_id", "AssignNAD", "composite", "configuration", "N", "F",
-         "Commander", "2.0", "0x3C", "99999999999", "1e400", '"t"', '"open', ";", ",", ":", "=", "{", "}", "%", "@"]
+         "Commander", "CommanderReq", "error_response", "bit", "2.0", "0x3C", "99999999999", "1e400", '"t"', '"open',
+         ";", ",", ":", "=", "{", "}", "%", "@"]
 
 
 @settings(max_examples=300, deadline=None)

@@ -82,6 +82,19 @@ REVISION_CONSTRUCTS = {
         {"frames": frames("length = 8; signals { length { size = 4; offset = 8; } function { size = 16; } }")},
         {"frames.0.signals.0.name": "length", "frames.0.signals.0.properties.offset": 8,
          "frames.0.signals.1.name": "function", "frames.0.signals.1.properties.size": 16}, []),
+    # Vector's LIN 2.0 and J2602 files write response_error as error_response.
+    "error_response": (
+        {"status": "status_management { error_response = RE2; fault_state_signals = A; }"},
+        {"status.response_error": "RE2", "status.fault_state_signals": ["A"]}, []),
+    # Vector's J2602 files write a signal's encoding inside the signal; the node takes it after
+    # the encodings of its own block.
+    "encoding inside a signal": (
+        {"frames": signal('size = 2; encoding Lamp { logical_value, 0, "off"; logical_value, 1, "on"; } offset = 3;'),
+         "encoding": "encoding { E { bcd_value; } }"},
+        {"frames.0.signals.0.properties.encoding_name": "Lamp", "frames.0.signals.0.properties.size": 2,
+         "frames.0.signals.0.properties.offset": 3, "encodings.0.name": "E", "encodings.1.name": "Lamp",
+         "encodings.1.values.0.logical_value.text_info": "off", "encodings.1.values.1.logical_value.signal_value": 1},
+        []),
     "keywords as frame, encoding and status names": (
         {"frames": "frames { subscribe signals { length = 1; } }",
          "encoding": "encoding { size { logical_value, 0; } }",
@@ -138,6 +151,20 @@ REVISION_CONSTRUCTS = {
         {"frames": signal("Enc; size = 8; Other;")},
         {"frames.0.signals.0.properties.encoding_name": "Enc", "frames.0.signals.0.properties.size": 8},
         [(FRAMES_LINE, 63, "Skipped repeated encoding name 'Other'")]),
+    "response_error and error_response": (
+        {"status": "status_management { response_error = RE; error_response = X; }"},
+        {"status.response_error": "RE"},
+        [(STATUS_LINE, 42, "Skipped repeated statement 'error_response'")]),
+    "encoding name, then an encoding inside the signal": (
+        {"frames": signal("Enc; encoding Lamp { bcd_value; } size = 8;")},
+        {"frames.0.signals.0.properties.encoding_name": "Enc", "frames.0.signals.0.properties.size": 8,
+         "encodings": []},
+        [(FRAMES_LINE, 53, "Skipped repeated encoding name 'encoding'")]),
+    "encoding inside the signal, then an encoding name": (
+        {"frames": signal("encoding Lamp { bcd_value; } Enc; size = 8;")},
+        {"frames.0.signals.0.properties.encoding_name": "Lamp", "frames.0.signals.0.properties.size": 8,
+         "encodings.0.name": "Lamp"},
+        [(FRAMES_LINE, 77, "Skipped repeated encoding name 'Enc'")]),
     # A mandatory statement that is not written keeps its default, with a warning at the block's end.
     "general without a protocol version": (
         {"general": general("supplier = 0xb007; function = 0; variant = 0; bitrate = 19.2 kbps;")},
@@ -160,6 +187,35 @@ def test_revision_construct(blocks, fields, warnings):
     [node] = result.nodes
     assert_fields(node, fields)
     assert diagnostics == [("Warning", *warning) for warning in warnings]
+
+
+LATER_WORDS = ["error_response", "encoding inside a signal", "response_error and error_response",
+               "encoding name, then an encoding inside the signal", "encoding inside the signal, then an encoding name"]
+
+
+@pytest.mark.parametrize("name", LATER_WORDS)
+def test_exact_grammar_rejects_what_lenient_reading_takes(name):
+    blocks, _, _ = REVISION_CONSTRUCTS[name]
+    _, diagnostics = read(node_text(**blocks), lenient=False)
+    assert "Error" in {severity for severity, *_ in diagnostics}
+
+
+def test_encoding_inside_a_signal_reads_as_in_the_encoding_block():
+    inline = node_text(frames=signal("size = 2; encoding Lamp { logical_value, 0, \"off\"; }"),
+                       encoding="encoding { E { bcd_value; } }")
+    moved = node_text(frames=signal("size = 2; Lamp;"),
+                      encoding="encoding { E { bcd_value; } Lamp { logical_value, 0, \"off\"; } }")
+    (inline_result, inline_diagnostics), (moved_result, moved_diagnostics) = read(inline), read(moved)
+    assert inline_diagnostics == moved_diagnostics == []
+    assert marvessa._to_plain(inline_result) == marvessa._to_plain(moved_result)
+
+
+def test_encodings_inside_signals_stay_with_their_node():
+    first = node_text("A", frames=signal("encoding Lamp { bcd_value; }"))
+    second = node_text("B", encoding="encoding { E { bcd_value; } }").removeprefix(HEADER)
+    result, diagnostics = read(first + second)
+    assert diagnostics == []
+    assert [[entry.name for entry in node.encodings] for node in result.nodes] == [["Lamp"], ["E"]]
 
 
 def test_nodes_blocks_in_any_order():
