@@ -63,7 +63,7 @@ def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
     frames = model.diagnostic_frames
     for row in range(len(frames["line"])):
         for name, key, expected in DIAGNOSTIC_IDS:
-            if frames[key][row] != expected:
+            if frames[key][row] != expected and model.written_row(frames, row, key):
                 yield DIAGNOSTIC_FRAME_ID.at_row(
                     frames, row, f"frame '{name}' has identifier 0x{frames[key][row]:02X}, not 0x{expected:02X}")
 
@@ -81,7 +81,7 @@ def associated_frames(model: LdfModel) -> Iterator[Finding]:
                             frames, row, f"{kind} frame '{frame}' stands for '{name}', which is not an unconditional frame")
                     continue
                 publisher = publishers[associated_row]
-                if kind == "sporadic" and publisher != model.master:
+                if kind == "sporadic" and publisher != model.master and model.written(model.nodes_record, "master"):
                     yield SPORADIC_FRAME_PUBLISHER.at_row(
                         frames, row, f"sporadic frame '{frame}' stands for frame '{name}', "
                         f"published by '{publisher}', not the master")

@@ -13,6 +13,7 @@ from operator import and_, eq, ge, gt
 from typing import NamedTuple, TypeVar
 
 from lin_tools.rules.catalogue import Record, Table
+from lin_tools.rules.filled import Filled
 from lin_tools.rules.versions import Version, protocol_version
 
 # Schedule entries that are not a named frame: the diagnostic frames and the node configuration
@@ -76,10 +77,13 @@ def row_starts(child: Table, parents: int) -> list[int]:
 
 class LdfModel:
     """An LdfFile as tables, and its indexes by name. Indexes that only some checks need are
-    built on first use."""
+    built on first use. `filled` tells the fields its parse filled in: a check asks about a
+    row only once it is about to report the row's value."""
 
-    def __init__(self, ldf: Record) -> None:
+    def __init__(self, ldf: Record, filled: Filled = Filled()) -> None:
         self.file = ldf
+        self.written = filled.written
+        self.written_row = filled.written_row
         self.version: Version = protocol_version(ldf["protocol_version"])
         self.speed: float = ldf["speed"]
         nodes = ldf["nodes"]
