@@ -50,7 +50,8 @@ inline void register_filled_field(pybind11::module_& module) {
     namespace py = pybind11;
     const auto repr = [](const FilledField& filled) {
         ReprWriter w;
-        w.text("FilledField(record='").text(filled.record).text("', line=").integer(static_cast<std::int64_t>(filled.line));
+        w.text("FilledField(record='").text(filled.record);
+        w.text("', line=").integer(static_cast<std::int64_t>(filled.line));
         w.text(", column=").integer(static_cast<std::int64_t>(filled.column));
         w.text(", field='").text(filled.field).text("')");
         return w.str();

@@ -80,9 +80,13 @@ void NcfParser::left_out(const NcfGeneralDef& general, int keyword) {
 }
 
 // The blocks below have one mandatory statement each.
-void NcfParser::left_out(const NcfDiagnosticDef& diagnostic, int) { filled_in<&NcfDiagnosticDef::nad_lhs>(diagnostic); }
+void NcfParser::left_out(const NcfDiagnosticDef& diagnostic, int) {
+    filled_in<&NcfDiagnosticDef::nad_lhs>(diagnostic);
+}
 
-void NcfParser::left_out(const NcfSingleFrame& frame, int) { filled_in<&NcfFrameProperties::length>(frame.properties); }
+void NcfParser::left_out(const NcfSingleFrame& frame, int) {
+    filled_in<&NcfFrameProperties::length>(frame.properties);
+}
 
 void NcfParser::left_out(const NcfStatusManagement& status, int) {
     filled_in<&NcfStatusManagement::response_error>(status);

@@ -44,7 +44,7 @@ EMPTY_PLACEHOLDER_FRAME = NCF_RULES.rule(
 )
 
 
-def placed(model: NcfModel, signal: Record) -> bool:
+def gives_its_bits(model: NcfModel, signal: Record) -> bool:
     """Whether the file gives both the signal's size and its offset, without which it has no bits
     to judge."""
     properties = signal["properties"]
@@ -74,7 +74,7 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
                 has_end = False
             owners: dict[int, str] = {}  # bit -> the signal that took it first
             for signal in frame["signals"]:
-                if not placed(model, signal):
+                if not gives_its_bits(model, signal):
                     continue
                 name, size, offset = signal["name"], signal["properties"]["size"], signal["properties"]["offset"]
                 if has_end and (offset < 0 or offset + size > 8 * length):
