@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/diagnostic.hpp"
+#include "core/field_table.hpp"
+#include "core/filled_field.hpp"
 #include "core/list_buffer.hpp"
 #include "core/number_conversion.hpp"
 #include "core/scanner.hpp"
@@ -90,6 +92,8 @@ public:
 
     void set_trace(bool enabled) { trace_enabled_ = enabled; }
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    // The fields the last lenient parse filled in, in the order filled; none in exact mode.
+    const std::vector<FilledField>& filled_fields() const { return filled_; }
     // The operations below run once or more per token: they are always inlined, also
     // where link-time optimisation would otherwise keep a shared copy out of line.
     [[gnu::always_inline]] const TokenView& current() const { return *current_; }
@@ -261,6 +265,7 @@ protected:
     template <class TopRule>
     auto run_parse(TopRule top_rule) {
         diagnostics_.clear();
+        filled_.clear();
         try {
             auto result = call(top_rule);
             append_scanner_diagnostics();
@@ -272,6 +277,15 @@ protected:
     }
 
     const std::string& filename() const { return filename_; }
+
+    // Lenient reading: the file left out the statement that gives `member` of `record`, whose
+    // default now stands in for it.
+    template <auto member, class Record>
+    [[gnu::cold, gnu::noinline]] void filled_in(const Record& record) {
+        static constexpr const char* field = field_name<Record>(member);
+        static_assert(field != nullptr, "the member is a field of the record's table");
+        filled_.push_back({table_of<Record>.name, record.position.line, record.position.column, field});
+    }
 
     // Lenient reading: ends the statement being read, after its finding is recorded.
     [[noreturn]] void fault() { throw SyntaxFault{}; }
@@ -478,6 +492,7 @@ private:
     const TokenView* scanned_end_ = nullptr;
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
+    std::vector<FilledField> filled_;
     bool trace_enabled_ = false;
     bool lenient_ = false;
     std::int64_t depth_ = 0;  // '{' read less '}' read

@@ -100,6 +100,18 @@ constexpr void for_each_field(Visit&& visit) {
     std::apply([&visit](const auto&... field) { (visit(field), ...); }, table_of<Record>.fields);
 }
 
+// The name of the field whose member is `member`; null for a member the table does not list.
+template <class Record, class Type>
+constexpr const char* field_name(Type Record::*member) {
+    const char* name = nullptr;
+    for_each_field<Record>([&](const auto& field) {
+        if constexpr (std::is_same_v<decltype(field.member), Type Record::*>) {
+            if (field.member == member) name = field.name;
+        }
+    });
+    return name;
+}
+
 // The record types of one module, in the order Python registers them.
 template <class... Records>
 struct RecordList {};

@@ -10,6 +10,7 @@
 
 #include "core/diagnostic.hpp"
 #include "core/field_table.hpp"
+#include "core/filled_field.hpp"
 #include "core/plain_data.hpp"
 #include "core/repr_writer.hpp"
 #include "core/source_text.hpp"
@@ -40,6 +41,26 @@ inline void register_diagnostic(pybind11::module_& module) {
         .def_readonly("line", &Diagnostic::line)
         .def_readonly("column", &Diagnostic::column)
         .def_readonly("message", &Diagnostic::message)
+        .def("__repr__", repr)
+        .def("__str__", repr);
+}
+
+// Registers `FilledField`, read-only like a diagnostic; each module keeps it to itself too.
+inline void register_filled_field(pybind11::module_& module) {
+    namespace py = pybind11;
+    const auto repr = [](const FilledField& filled) {
+        ReprWriter w;
+        w.text("FilledField(record='").text(filled.record);
+        w.text("', line=").integer(static_cast<std::int64_t>(filled.line));
+        w.text(", column=").integer(static_cast<std::int64_t>(filled.column));
+        w.text(", field='").text(filled.field).text("')");
+        return w.str();
+    };
+    py::class_<FilledField>(module, "FilledField", py::module_local())
+        .def_readonly("record", &FilledField::record)
+        .def_readonly("line", &FilledField::line)
+        .def_readonly("column", &FilledField::column)
+        .def_readonly("field", &FilledField::field)
         .def("__repr__", repr)
         .def("__str__", repr);
 }
@@ -78,7 +99,8 @@ void register_parser(pybind11::module_& module, const char* name) {
         .def("parse", &Parser::parse)
         // The flag has no keyword name: it is passed by position only.
         .def("set_trace", &Parser::set_trace)
-        .def("get_diagnostics", [](const Parser& parser) { return parser.diagnostics(); });
+        .def("get_diagnostics", [](const Parser& parser) { return parser.diagnostics(); })
+        .def("get_filled_fields", [](const Parser& parser) { return parser.filled_fields(); });
 }
 
 // The module's private conversions: `_to_plain(value, positions=False)`, behind

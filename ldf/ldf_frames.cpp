@@ -84,6 +84,8 @@ LdfEventTriggeredFrame LdfParser::event_triggered_frame_item() {
     if (!lenient() || !at(Kind::Integer)) {
         frame.schedule_table = read_identifier();
         expect(Kind::Comma);
+    } else {
+        filled_in<&LdfEventTriggeredFrame::schedule_table>(frame);
     }
     frame.frame_id = read_integer();
     frame.frame_names = after_commas(&LdfParser::read_identifier);
@@ -139,6 +141,9 @@ std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
         }
     });
     if (frame.position.line == 0) return std::nullopt;
+    // A section with one of the two frames leaves the other's identifier at its default.
+    if (!seen.contains(kw::MasterReq)) filled_in<&LdfDiagnosticFrame::master_id>(frame);
+    if (!seen.contains(kw::SlaveResp)) filled_in<&LdfDiagnosticFrame::slave_id>(frame);
     return frame;
 }
 

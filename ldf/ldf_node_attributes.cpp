@@ -54,6 +54,11 @@ void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
     const RuleTrace rule(*this, "attributes_def");
     SeenKeywords seen;
     braced_statements([&] { attribute_statement(node, seen); });
+    // The statements the exact grammar requires; what a block leaves out keeps its default.
+    if (!seen.contains(kw::LIN_protocol)) filled_in<&LdfNodeAttribute::version>(node);
+    if (!seen.contains(kw::configured_NAD)) filled_in<&LdfNodeAttribute::configured_nad>(node);
+    if (!seen.contains(kw::product_id)) filled_in<&LdfNodeAttribute::product_id>(node);
+    if (!seen.contains(kw::response_error)) filled_in<&LdfNodeAttribute::response_error_signal>(node);
 }
 
 // One statement of a node block, lenient: any of those of node_attribute and attributes_def,

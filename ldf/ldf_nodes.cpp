@@ -14,6 +14,11 @@ LdfNodeDefinition LdfParser::node_def() {
     if (lenient()) {
         SeenKeywords seen;
         braced_statements([&] { node_line(nodes, seen); });
+        // No Slaves line is a cluster without slaves; no Master line leaves the master unknown.
+        if (!seen.contains(kw::Master)) {
+            filled_in<&LdfNodeDefinition::master>(nodes);
+            master_timing_left_out(nodes);
+        }
         return nodes;
     }
     expect(Kind::LeftBrace);
@@ -30,8 +35,17 @@ LdfNodeDefinition LdfParser::node_def() {
 void LdfParser::master_line(LdfNodeDefinition& nodes) {
     expect(Kind::Colon);
     nodes.master = read_identifier();
-    if (!lenient() || at(Kind::Comma)) master_timing(nodes);
+    if (!lenient() || at(Kind::Comma)) {
+        master_timing(nodes);
+    } else {
+        master_timing_left_out(nodes);
+    }
     expect(Kind::Semicolon);
+}
+
+void LdfParser::master_timing_left_out(const LdfNodeDefinition& nodes) {
+    filled_in<&LdfNodeDefinition::time_base>(nodes);
+    filled_in<&LdfNodeDefinition::jitter>(nodes);
 }
 
 // , time_base ms , jitter ms [ , bit_length bits , tolerant % ]   Lenient reading also takes "bit".

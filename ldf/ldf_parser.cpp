@@ -57,6 +57,9 @@ LdfFile LdfParser::lenient_description_file() {
         missing.append(missing.empty() ? "" : " and ").append(spelling(required));
     }
     if (!missing.empty()) error(LdfDialect::expected_message(missing, current().text));
+    if (!seen.contains(kw::LIN_protocol_version)) filled_in<&LdfFile::protocol_version>(file);
+    if (!seen.contains(kw::LIN_language_version)) filled_in<&LdfFile::language_version>(file);
+    if (!seen.contains(kw::LIN_speed)) filled_in<&LdfFile::speed>(file);
     return file;
 }
 

@@ -51,6 +51,8 @@ private:
     LdfNodeDefinition node_def();
     void master_line(LdfNodeDefinition& nodes);
     void master_timing(LdfNodeDefinition& nodes);
+    // Lenient: records the time base and jitter of a master line that gives none as filled in.
+    void master_timing_left_out(const LdfNodeDefinition& nodes);
     void slaves_line(LdfNodeDefinition& nodes);
     void node_line(LdfNodeDefinition& nodes, SeenKeywords& seen);
     LdfNodeComposition node_composition_def();

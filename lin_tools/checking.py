@@ -9,6 +9,7 @@ import marvessa
 import quillane
 
 from lin_tools.rules import Finding, TableLoad
+from lin_tools.rules.filled import FilledField
 
 STDIN = "-"
 STDIN_NAME = "<stdin>"
@@ -39,6 +40,7 @@ Result_co = TypeVar("Result_co", covariant=True)
 class Parser(Protocol[Result_co]):
     def parse(self) -> Result_co: ...
     def get_diagnostics(self) -> Sequence[Diagnostic]: ...
+    def get_filled_fields(self) -> Sequence[FilledField]: ...
     def set_trace(self, enabled: bool, /) -> None: ...
 
 
@@ -49,6 +51,7 @@ class FileCheck:
     name: str  # as given on the command line; "<stdin>" for standard input
     format: str | None  # "ldf" or "ncf"; None when it could not be told
     diagnostics: Sequence[Diagnostic] = ()
+    filled: Sequence[FilledField] = ()  # the fields a lenient parse filled in, for the rules to skip
     result: object = None  # the root record; None unless the parse ran to its end
     items: dict[str, int] = field(default_factory=dict)  # main items by singular noun
     error: str | None = None  # why the file was not read or not parsed to its end
@@ -106,6 +109,7 @@ class Format(Generic[Result]):
             check.items = self.count_items(result)
         # After a failed parse these are the diagnostics found before it.
         check.diagnostics = parser.get_diagnostics()
+        check.filled = parser.get_filled_fields()
 
 
 def ldf_items(ldf: quillane.LdfFile) -> dict[str, int]:

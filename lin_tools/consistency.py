@@ -1,8 +1,9 @@
 """Applying the consistency rules to checked files: each file's own rules, and the nodes of
 each NCF against every LDF checked with it."""
 
-from collections.abc import Callable, Iterator, Sequence
+from collections.abc import Iterable, Iterator, Sequence
 from contextlib import contextmanager
+from typing import Protocol
 
 from lin_tools.checking import FileCheck
 from lin_tools.columns import SourceLines
@@ -19,9 +20,18 @@ from lin_tools.rules import (
     check_ncf,
     check_ncf_against_ldf,
 )
+from lin_tools.rules.filled import FilledField
 from lin_tools.statements import placed_at_statements
 
-RULES_OF_FORMAT: dict[str, Callable[[Record, Selection], list[Finding]]] = {"ldf": check_ldf, "ncf": check_ncf}
+
+class FileRules(Protocol):
+    """A format's own rules: `check_ldf` or `check_ncf`."""
+
+    def __call__(self, record: Record, selection: Selection, /, *, filled: Iterable[FilledField] = ()) -> list[Finding]:
+        ...
+
+
+RULES_OF_FORMAT: dict[str, FileRules] = {"ldf": check_ldf, "ncf": check_ncf}
 
 
 def plain_record(check: FileCheck) -> Record:
@@ -82,7 +92,7 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
     record = None
     with checking_rules(check):
         data = rules_input(check)
-        check.findings = in_place(check, RULES_OF_FORMAT[check.format](data, selection))
+        check.findings = in_place(check, RULES_OF_FORMAT[check.format](data, selection, filled=check.filled))
         if with_loads and check.format == "ldf":
             check.loads = bus_loads(data)
         if keep:
@@ -95,5 +105,7 @@ def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False
 def compare_with_clusters(check: FileCheck, ncf: Record, ldfs: Sequence[Record], selection: Selection) -> None:
     """Adds to an NCF's findings what its nodes disagree on with each LDF that describes them."""
     with checking_rules(check):
-        compared = [finding for ldf in ldfs for finding in check_ncf_against_ldf(ncf, ldf, selection)]
+        compared = [
+            finding for ldf in ldfs for finding in check_ncf_against_ldf(ncf, ldf, selection, filled=check.filled)
+        ]
         check.findings = in_place(check, check.findings + compared)

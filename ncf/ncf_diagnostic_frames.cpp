@@ -170,7 +170,10 @@ NcfSignalProperties NcfParser::signal_properties() {
     NcfSignalProperties properties;
     properties.position = here();
     if (lenient()) {
-        statements(properties, &NcfParser::signal_statement, {}, "statement", &NcfParser::at_signal_end);
+        const SeenKeywords read =
+            statements(properties, &NcfParser::signal_statement, {}, "statement", &NcfParser::at_signal_end);
+        // Size and offset may be left out without a warning; their zeros stand in all the same.
+        record_left_out(properties, read, {kw::size, kw::offset});
         return properties;
     }
     bool has_init_value = false;

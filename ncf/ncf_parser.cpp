@@ -60,6 +60,46 @@ void NcfParser::report_missing(const SeenKeywords& read, std::initializer_list<i
     }
 }
 
+void NcfParser::left_out(const NcfNodeDef& node, int keyword) {
+    switch (keyword) {
+        case kw::general: filled_in<&NcfNodeDef::general>(node); break;
+        case kw::diagnostic: filled_in<&NcfNodeDef::diagnostic>(node); break;
+        case kw::frames: filled_in<&NcfNodeDef::frames>(node); break;
+        default: filled_in<&NcfNodeDef::status>(node); break;  // status_management
+    }
+}
+
+void NcfParser::left_out(const NcfGeneralDef& general, int keyword) {
+    switch (keyword) {
+        case kw::LIN_protocol_version: filled_in<&NcfGeneralDef::protocol_version>(general); break;
+        case kw::supplier: filled_in<&NcfGeneralDef::supplier_id>(general); break;
+        case kw::function: filled_in<&NcfGeneralDef::function_id>(general); break;
+        case kw::variant: filled_in<&NcfGeneralDef::variant_id>(general); break;
+        default: filled_in<&NcfGeneralDef::bitrate>(general); break;
+    }
+}
+
+// The blocks below have one mandatory statement each.
+void NcfParser::left_out(const NcfDiagnosticDef& diagnostic, int) {
+    filled_in<&NcfDiagnosticDef::nad_lhs>(diagnostic);
+}
+
+void NcfParser::left_out(const NcfSingleFrame& frame, int) {
+    filled_in<&NcfFrameProperties::length>(frame.properties);
+}
+
+void NcfParser::left_out(const NcfStatusManagement& status, int) {
+    filled_in<&NcfStatusManagement::response_error>(status);
+}
+
+void NcfParser::left_out(const NcfSignalProperties& properties, int keyword) {
+    if (keyword == kw::size) {
+        filled_in<&NcfSignalProperties::size>(properties);
+    } else {
+        filled_in<&NcfSignalProperties::offset>(properties);
+    }
+}
+
 void NcfParser::unknown_statement(std::string_view where, std::string_view what) {
     if (at_name()) {
         skip_unsupported(what);

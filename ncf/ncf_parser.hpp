@@ -88,15 +88,17 @@ private:
     // Lenient reading: what every revision of the format writes, in the existing records.
     // Blocks take their statements in any order. A repeated statement, and one the records
     // have no field for, is skipped whole with a warning; a mandatory statement that is
-    // not written leaves its field at the default, with a warning at the block's end.
+    // not written leaves its field at the default, with a warning at the block's end, and
+    // the field is recorded as filled in.
 
     using SeenKeywords = KeywordSet<NcfDialect>;
 
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
-    // keyword was read before; `what` names them in warnings.
+    // keyword was read before; `what` names them in warnings. Returns the keywords read.
     template <class Record>
-    void statements(Record& record, void (NcfParser::*statement)(Record&), std::initializer_list<int> mandatory,
-                    std::string_view what = "statement", bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
+    SeenKeywords statements(Record& record, void (NcfParser::*statement)(Record&),
+                            std::initializer_list<int> mandatory, std::string_view what = "statement",
+                            bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
         SeenKeywords read;
         while (!(this->*ends)()) {
             recovering([&] {
@@ -109,6 +111,16 @@ private:
             });
         }
         report_missing(read, mandatory, what);
+        record_left_out(record, read, mandatory);
+        return read;
+    }
+
+    // Records as filled in the field of `record` that each statement of `keywords` not read gives.
+    template <class Record>
+    void record_left_out(const Record& record, const SeenKeywords& read, std::initializer_list<int> keywords) {
+        for (const int keyword : keywords) {
+            if (!read.contains(keyword)) left_out(record, keyword);
+        }
     }
 
     // The keyword by which a statement of `Record`'s block is known when it is repeated.
@@ -144,6 +156,13 @@ private:
     void skip_repeated(std::string_view what);
     // One warning at the current token for each keyword of `mandatory` that was not read.
     void report_missing(const SeenKeywords& read, std::initializer_list<int> mandatory, std::string_view what);
+    // The field of the block's record that the statement of `keyword` gives, recorded as filled in.
+    void left_out(const NcfNodeDef& node, int keyword);
+    void left_out(const NcfGeneralDef& general, int keyword);
+    void left_out(const NcfDiagnosticDef& diagnostic, int keyword);
+    void left_out(const NcfSingleFrame& frame, int keyword);
+    void left_out(const NcfSignalProperties& properties, int keyword);
+    void left_out(const NcfStatusManagement& status, int keyword);
     // A statement or block that starts with a name or a keyword belongs to another revision
     // or to a vendor, and is skipped with a warning; anything else is a syntax error.
     void unknown_statement(std::string_view where, std::string_view what = "statement");

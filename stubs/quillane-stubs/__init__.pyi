@@ -64,6 +64,24 @@ class Diagnostic(_Record):
     @property
     def message(self) -> str: ...
 
+class FilledField(_Record):
+    """A field that a lenient parse filled in because the file left out the statement that gives
+    it: the field holds its default as a stand-in, not a value the file wrote.
+    """
+
+    @property
+    def record(self) -> str:
+        """The class name of the record that holds the field, such as "LdfNodeAttribute"."""
+    @property
+    def line(self) -> int:
+        """The line of the record's first token, from 1 (0 for a record the parser made without one)."""
+    @property
+    def column(self) -> int:
+        """The column of the record's first token, from 1, counting bytes."""
+    @property
+    def field(self) -> str:
+        """The field's attribute name, such as "configured_nad"."""
+
 class LdfProductId(_Record):
     """A node's product_id statement."""
 
@@ -415,6 +433,8 @@ class LdfParser(metaclass=_Pybind11Type):
         """Turns on or off the trace of grammar rules written to the process's standard output."""
     def get_diagnostics(self) -> list[Diagnostic]:
         """The findings of the last parse, in the order found."""
+    def get_filled_fields(self) -> list[FilledField]:
+        """The fields the last parse filled in, in the order filled; always none in exact mode."""
 
 _Plain: TypeAlias = None | bool | int | float | str | list[_Plain] | dict[str, _Plain]
 

@@ -143,8 +143,25 @@ def test_ncf_is_compared_with_the_ldfs_named_after_it(tmp_path):
     assert run("--quiet", "--ignore", "NCF9", "cluster.ldf", "node.ncf", cwd=tmp_path)[:2] == (0, "")
 
 
+# A node whose frame leaves out its length, and a cluster that describes the node with a 1-byte frame.
+NO_LENGTH = NCF_OK.replace("length = 1; ", "")
+CLUSTER_OF_N = (
+    LDF_OK.replace("Slaves: S1, S2;", "Slaves: N;")
+    .replace("Sig: 8, 0, M, S1;", "S: 8, 0, N, M;")
+    .replace("F: 0x10, M, 1 { Sig, 0; }", "F: 0x10, N, 1 { S, 0; }")
+)
+
+
+@pytest.mark.parametrize("files", [["node.ncf"], ["cluster.ldf", "node.ncf"]])
+def test_a_length_left_out_is_the_parsers_warning_and_no_rules_finding(tmp_path, files):
+    (tmp_path / "node.ncf").write_text(NO_LENGTH, encoding="utf-8")
+    (tmp_path / "cluster.ldf").write_text(CLUSTER_OF_N, encoding="utf-8")
+    assert run("--quiet", "cluster.ldf", cwd=tmp_path)[:2] == (0, "")
+    assert run("--quiet", *files, cwd=tmp_path)[:2] == (0, "node.ncf:6:80: warning: Missing statement 'length'\n")
+
+
 def test_rule_that_fails_is_an_internal_error_of_its_file(folder, monkeypatch, capsys):
-    def failing(record, selection):
+    def failing(record, selection, *, filled=()):
         raise KeyError("frames")
 
     monkeypatch.setitem(consistency.RULES_OF_FORMAT, "ldf", failing)

@@ -159,11 +159,13 @@ Signal_representation {
 
 
 def findings(text, rule_id=None):
-    """(rule ID, line, column) of what the rules find in `text`, read as lin-check reads it."""
+    """(rule ID, line, column) of what the rules find in `text`, read as lin-check reads it: told
+    the fields the parse filled in."""
     parser = quillane.LdfParser("cluster.ldf", text, lenient=True)
     record = lin_tools.to_tables(parser.parse())
     assert [str(d) for d in parser.get_diagnostics()] == []
-    return [(f.rule.id, f.line, f.column) for f in check_ldf(record) if rule_id in (None, f.rule.id)]
+    found = check_ldf(record, filled=parser.get_filled_fields())
+    return [(f.rule.id, f.line, f.column) for f in found if rule_id in (None, f.rule.id)]
 
 
 def replaced(*replacements):
@@ -344,6 +346,21 @@ ACCEPTED = [
 @pytest.mark.parametrize(("rule_id", "replacements"), ACCEPTED)
 def test_rule_accepts_what_is_right(rule_id, replacements):
     assert findings(replaced(*replacements), rule_id) == []
+
+
+# A statement left out, whose field the lenient reading fills in with its default, and the rule
+# that would judge that stand-in as written: (text of the clean cluster, replacement, rule).
+LEFT_OUT = [
+    ("    configured_NAD = 0x20;\n", "", "LDF601"),
+    ("  SlaveResp: 0x3D {\n    SlaveRespB0, 0;\n  }\n", "", "LDF502"),
+    ("  MasterReq: 0x3C {\n    MasterReqB0, 0;\n  }\n", "", "LDF502"),
+    ("  Master: BCM, 5 ms, 0.1 ms;\n", "", "LDF507"),  # the master's name is unknown
+]
+
+
+@pytest.mark.parametrize(("old", "new", "rule_id"), LEFT_OUT)
+def test_no_rule_judges_a_value_the_file_left_out(old, new, rule_id):
+    assert findings(replaced((old, new)), rule_id) == []
 
 
 # Numbers at the ends of what the records hold are reported, not computed with.

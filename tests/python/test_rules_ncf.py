@@ -66,14 +66,21 @@ SECOND_DOOR = """node Door {
 """
 
 
-def read(text):
+def lenient_parse(text):
+    """The parser, once it has read `text` as lin-check reads it, and the file as plain data."""
     parser = marvessa.NcfParser("node.ncf", text, lenient=True)
-    return to_plain(parser.parse(), positions=True), parser.get_diagnostics()
+    return parser, to_plain(parser.parse(), positions=True)
+
+
+def read(text):
+    parser, ncf = lenient_parse(text)
+    return ncf, parser.get_diagnostics()
 
 
 def fired(text, rule_id):
-    ncf, _ = read(text)
-    return [finding.line for finding in check_ncf(ncf, selection([rule_id]))]
+    """The lines of what the rule finds, told the fields the parse filled in, as lin-check tells it."""
+    parser, ncf = lenient_parse(text)
+    return [finding.line for finding in check_ncf(ncf, selection([rule_id]), filled=parser.get_filled_fields())]
 
 
 def edited(old, new):
@@ -110,6 +117,7 @@ FAULTS = [
     ("NCF304", "size = 16; offset = 16;", "size = 12; offset = 16;", 27),
     ("NCF304", "init_value = { 0x12, 0x34 }; size = 16;", "init_value = 0; size = 20;", 27),
     ("NCF305", "size = 16; offset = 16;", "size = 16; offset = 12;", 27),
+    ("NCF306", "    frames {\n", "    frames {\n        publish Events { length = 0; }\n", 15),
     ("NCF401", "init_value = 0xFF;", "init_value = 0x100;", 19),
     ("NCF401", "init_value = 0; size = 2;", "init_value = -1; size = 2;", 18),
     ("NCF401", "{ 0x12, 0x34 }", "{ 0x12, 0x134 }", 27),
@@ -164,6 +172,45 @@ LIMITS = [
 def test_values_at_a_limit_break_no_rule(old, new):
     ncf, _ = read(edited(old, new))
     assert check_ncf(ncf) == []
+
+
+# A statement left out, whose field the lenient reading fills in with its default, and the rule
+# that would judge that stand-in as written: (text of the clean node, replacement, rule).
+REQUEST = "Request { init_value = 0; size = 2; offset = 0;"
+LEFT_OUT = [
+    ("length = 4;", "", "NCF301"),
+    ("length = 4;", "", "NCF303"),
+    ("size = 8; offset = 8; Pos; }\n                Serial", "size = 8; Pos; }\n                Serial", "NCF302"),
+    (REQUEST, "Request { init_value = 0; offset = 0;", "NCF304"),
+    (REQUEST, "Request { init_value = 0; offset = 0;", "NCF403"),
+    ("Target { init_value = 0xFF; size = 8;", "Target { init_value = 0xFF;", "NCF401"),
+    ("init_value = { 0x12, 0x34 }; size = 16;", "init_value = { 0x12, 0x34 };", "NCF402"),
+    ("NAD = 0x10 to 0x13;", "", "NCF601"),
+    ("    diagnostic {\n        NAD = 0x10 to 0x13;\n    }\n", "", "NCF601"),
+]
+
+
+@pytest.mark.parametrize(("old", "new", "rule_id"), LEFT_OUT)
+def test_no_rule_judges_a_value_the_file_left_out(old, new, rule_id):
+    assert fired(edited(old, new), rule_id) == []
+
+
+def test_a_frame_without_its_length_gives_the_parser_warning_alone():
+    text = edited("length = 4;", "")
+    _, diagnostics = read(text)
+    assert [(d.severity.name, d.message) for d in diagnostics] == [("Warning", "Missing statement 'length'")]
+    assert fired(text, "NCF") == []
+
+
+def test_signals_are_not_measured_against_a_length_that_is_rejected():
+    assert fired(edited("length = 4;", "length = 0;"), "NCF3") == [23]  # NCF301 alone, none for its 3 signals
+
+
+def test_an_empty_frame_of_length_0_is_a_placeholder_not_a_faulty_frame():
+    text = edited("    frames {\n", "    frames {\n        publish Events { length = 0; }\n")
+    assert fired(text, "NCF301") == []
+    [finding] = check_ncf(read(text)[0], selection(["NCF306"]))
+    assert (finding.severity, finding.message) == ("warning", "frame 'Events' has length 0 and no signals: a placeholder, not a frame")
 
 
 def test_every_rule_has_a_faulty_text():

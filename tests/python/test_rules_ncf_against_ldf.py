@@ -12,6 +12,7 @@ from lin_tools.rules import check_ncf, check_ncf_against_ldf, selection
 from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES
 from test_rules_ncf import CLEAN as CLEAN_NCF
 from test_rules_ncf import edited as edited_ncf
+from test_rules_ncf import lenient_parse
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
@@ -54,7 +55,9 @@ def ncf_plain(text):
 
 
 def findings(ncf_text, ldf_text, select=()):
-    return check_ncf_against_ldf(ncf_plain(ncf_text)[0], ldf_plain(ldf_text)[0], selection(list(select)))
+    """What the rules find, told the fields the NCF's parse filled in, as lin-check tells them."""
+    parser, ncf = lenient_parse(ncf_text)
+    return check_ncf_against_ldf(ncf, ldf_plain(ldf_text)[0], selection(list(select)), filled=parser.get_filled_fields())
 
 
 def edited_ldf(old, new):
@@ -103,6 +106,27 @@ def test_a_disagreement_is_found_at_the_ncf_item(rule_id, edited_file, old, new,
 
 def test_every_rule_has_a_disagreement():
     assert {row[0] for row in DISAGREEMENTS} == set(NCF_AGAINST_LDF_RULES.rules)
+
+
+GENERAL_BLOCK = CLEAN_NCF[CLEAN_NCF.index("    general {") : CLEAN_NCF.index("    diagnostic {")]
+
+# A statement the NCF leaves out, whose field the lenient reading fills in with its default, and
+# the comparison that would take that stand-in for the node's value: (NCF text, replacement, rule).
+LEFT_OUT = [
+    ("NAD = 0x10 to 0x13;", "", "NCF901"),
+    ("supplier = 0x0011;", "", "NCF902"),
+    (GENERAL_BLOCK, "", "NCF902"),
+    ('LIN_protocol_version = "2.1";', "", "NCF903"),
+    (GENERAL_BLOCK, "", "NCF903"),
+    ("length = 4;", "", "NCF912"),
+    ("size = 8; offset = 8; Pos; }\n                Serial", "size = 8; Pos; }\n                Serial", "NCF922"),
+    ("Target { init_value = 0xFF; size = 8;", "Target { init_value = 0xFF;", "NCF923"),
+]
+
+
+@pytest.mark.parametrize(("old", "new", "rule_id"), LEFT_OUT)
+def test_a_value_the_ncf_left_out_is_not_compared(old, new, rule_id):
+    assert findings(edited_ncf(old, new), CLEAN_LDF, [rule_id]) == []
 
 
 @pytest.mark.parametrize(

@@ -50,3 +50,6 @@ def diagnostics(parser: quillane.LdfParser) -> None:
         print(d.severity < quillane.Diagnostic.Warning)  # mistake: severities are not ordered
         d.line = 0  # mistake: diagnostics are read-only too
         print(d.severity.label)  # mistake: a severity has name and value
+    for filled in parser.get_filled_fields():
+        filled.field = "length"  # mistake: filled fields are read-only
+        print(filled.record.field)  # mistake: the record is named by its class name, a str

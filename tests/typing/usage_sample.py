@@ -177,6 +177,17 @@ def read_ncf(path: str) -> tuple[marvessa.NcfFile, list[marvessa.Diagnostic]]:
     return parser.parse(), parser.get_diagnostics()
 
 
+def filled_in(parser: quillane.LdfParser | marvessa.NcfParser) -> list[str]:
+    """The fields a lenient parse filled in, as record.field at the record's place."""
+    return [f"{f.record}.{f.field} at {f.line}:{f.column}" for f in parser.get_filled_fields()]
+
+
+def lenient_stand_ins() -> list[str]:
+    parser = quillane.LdfParser("inline.ldf", "LIN_description_file;\nNodes { Master: M; }\n", lenient=True)
+    parser.parse()
+    return filled_in(parser)
+
+
 def broken_text_findings() -> list[str]:
     parser = quillane.LdfParser("inline.ldf", content="LIN_description_file;\nLIN_speed = 19.2 kbps;\n")
     parser.parse()
@@ -198,6 +209,7 @@ def main(argv: list[str]) -> int:
     findings: list[Finding] = [*ldf_findings, *ncf_findings]
     print("\n".join([*describe(findings), *summarize_ldf(ldf), *summarize_ncf(ncf)]))
     print("\n".join(broken_text_findings()))
+    print("\n".join(lenient_stand_ins()))
     print(repr(ldf.frames[0]), str(ncf.nodes[0]))
     return 1 if findings else 0
 

@@ -64,7 +64,7 @@ def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
     frames = model.diagnostic_frames
     for row in range(len(frames["line"])):
         for name, key, expected in DIAGNOSTIC_IDS:
-            if frames[key][row] != expected:
+            if frames[key][row] != expected and model.written_row(frames, row, key):
                 yield DIAGNOSTIC_FRAME_ID.at_row(
                     frames, row, f"frame '{name}' has identifier 0x{frames[key][row]:02X}, not 0x{expected:02X}")
 
@@ -72,6 +72,7 @@ def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(ASSOCIATED_FRAME_KIND, SPORADIC_FRAME_PUBLISHER, EVENT_FRAME_PUBLISHER)
 def associated_frames(model: LdfModel) -> Iterator[Finding]:
     frame_rows, publishers = model.frames_by_name, model.frames["published_by"]
+    master_named = model.written(model.nodes_record, "master")
     for kind, frames in (("event-triggered", model.event_triggered_frames), ("sporadic", model.sporadic_frames)):
         for row, (frame, associated) in enumerate(zip(frames["name"], frames["frame_names"])):
             wrong_kind: list[str] = []
@@ -83,7 +84,9 @@ def associated_frames(model: LdfModel) -> Iterator[Finding]:
                         wrong_kind.append(name)
                     continue
                 publisher = publishers[associated_row]
-                if publisher not in (model.slave_names if kind == "event-triggered" else (model.master,)):
+                # A master that the file does not name publishes nothing that can be judged.
+                if kind == "event-triggered" and publisher not in model.slave_names or (
+                        kind == "sporadic" and publisher != model.master and master_named):
                     wrong_publisher.append((name, publisher))
             if wrong_kind:
                 yield ASSOCIATED_FRAME_KIND.at_row(

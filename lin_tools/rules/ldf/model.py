@@ -13,6 +13,7 @@ from operator import and_, eq, ge, gt
 from typing import Any, NamedTuple, TypeVar
 
 from lin_tools.rules.catalogue import Record, Table
+from lin_tools.rules.filled import Filled
 from lin_tools.rules.versions import Version, protocol_version
 
 # Schedule entries that are not a named frame: the diagnostic frames and the node configuration
@@ -125,19 +126,22 @@ NAMESPACES = (("signals", "diagnostic_signals"), ("frames", "sporadic_frames", "
 
 class LdfModel:
     """An LdfFile as tables, and its indexes by name. Indexes that only some checks need are
-    built on first use.
+    built on first use. `filled` tells the fields its parse filled in: a check asks about a
+    row only once it is about to report the row's value.
 
     A name defined twice is the duplicate rules' finding alone: every other rule judges and looks
     up its first definition, so that one mistake gives one finding. So the tables of named items
-    hold each name's first definition only; the tables as written are `written`, and `repeating`
+    hold each name's first definition only; the tables as written are `as_written`, and `repeating`
     holds the first section of each namespace in which some name is given twice."""
 
-    def __init__(self, written: Record) -> None:
-        self.written = written
+    def __init__(self, as_written: Record, filled: Filled = Filled()) -> None:
+        self.as_written = as_written
+        self.written = filled.written
+        self.written_row = filled.written_row
         self.repeating: set[str] = set()
-        ldf = dict(written)
+        ldf = dict(as_written)
         for namespace in NAMESPACES:
-            tables = [written[section] for section in namespace]
+            tables = [as_written[section] for section in namespace]
             if defined_twice(tables):
                 self.repeating.add(namespace[0])
                 ldf.update(zip(namespace, first_definitions(tables)))

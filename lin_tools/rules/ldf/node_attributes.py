@@ -55,7 +55,8 @@ def node_attributes_valid(model: LdfModel) -> Iterator[Finding]:
     for row, (name, version, configured, initial, response_error, product_line, supplier, function,
               variant) in enumerate(rows):
         for label, nad in (("configured", configured), ("initial", initial)):
-            if nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
+            if (nad is not None and not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD
+                    and model.written_row(nodes, row, f"{label}_nad")):
                 yield NAD_RANGE.at_row(nodes, row, f"node '{name}' has {label} NAD 0x{nad:02X}, not 0x01 to 0x7D",
                                        f"{label}_NAD")
         node_version = model.node_version(version)

@@ -72,7 +72,7 @@ def node_names_unique(model: LdfModel) -> Iterator[Finding]:
 @LDF_RULES.check(DUPLICATE_SIGNAL, DUPLICATE_FRAME, DUPLICATE_SCHEDULE_TABLE, DUPLICATE_ENCODING,
                  DUPLICATE_NODE_ATTRIBUTES, DUPLICATE_SIGNAL_GROUP)
 def names_unique(model: LdfModel) -> Iterator[Finding]:
-    written, repeating = model.written, model.repeating
+    written, repeating = model.as_written, model.repeating
     if "signals" in repeating:
         seen: set[str] = set()
         yield from repeated(written["signals"], seen, DUPLICATE_SIGNAL, "signal")

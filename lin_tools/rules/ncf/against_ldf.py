@@ -14,8 +14,8 @@ from lin_tools.rules.ncf.node_data import PRODUCT_ID_MAXIMA
 from lin_tools.rules.versions import LIN_2_0
 
 RULES = NCF_AGAINST_LDF_RULES
-# The statements of an NCF's general block that give the product id's parts, in order.
-PRODUCT_ID_STATEMENTS = tuple(statement for _, statement, _, _ in PRODUCT_ID_MAXIMA)
+# The fields of an NCF's general block that hold the product id's parts, in order, with their statements.
+PRODUCT_ID_PARTS = tuple((field, statement) for field, statement, _, _ in PRODUCT_ID_MAXIMA)
 
 NAD_MISMATCH = RULES.rule(
     "NCF901", "nad-mismatch", "error",
@@ -141,7 +141,7 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
         if attributes is None:
             continue  # the master, or a slave the LDF gives no attributes
         nad = attributes["initial_nad"] if attributes["initial_nad"] is not None else attributes["configured_nad"]
-        if nad and not node.accepts_nad(nad):
+        if nad and not node.accepts_nad(nad) and node.gives_nad:
             yield NAD_MISMATCH.at(
                 node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow", "NAD"
             )
@@ -152,8 +152,8 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
             theirs = (product["supplier_id"], product["function_id"], product["variant"])
             differing = [
                 statement
-                for statement, mine, other in zip(PRODUCT_ID_STATEMENTS, ours, theirs, strict=True)
-                if other is not None and mine != other
+                for (field, statement), mine, other in zip(PRODUCT_ID_PARTS, ours, theirs, strict=True)
+                if other is not None and mine != other and node.gives("general", field)
             ]
             if differing:
                 shown = ", ".join(f"0x{value:X}" for value in theirs if value is not None)
@@ -162,7 +162,7 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
                     f"the LDF gives node '{node.name}' product id {shown}, its NCF 0x{ours[0]:X}, 0x{ours[1]:X}, 0x{ours[2]:X}",
                     differing[0],
                 )
-        if attributes["version"] and attributes["version"] != node.protocol_version:
+        if attributes["version"] and attributes["version"] != node.protocol_version and node.gives("general", "protocol_version"):
             yield PROTOCOL_MISMATCH.at(
                 node.general,
                 f"the LDF gives node '{node.name}' protocol '{attributes['version']}', its NCF '{node.protocol_version}'",
@@ -197,7 +197,7 @@ def frames_agree(pair: Pair) -> Iterator[Finding]:
                     yield FRAME_NOT_IN_LDF.at(frame, f"frame '{name}' of node '{node.name}' is not a frame of the LDF")
                 continue
             length = frame["properties"]["length"]
-            if length != theirs["frame_size"]:
+            if length != theirs["frame_size"] and pair.ncf.written(frame["properties"], "length"):
                 yield FRAME_LENGTH_MISMATCH.at(frame["properties"], f"frame '{name}' has length {length} here, {theirs['frame_size']} in the LDF")
             publishes = theirs["published_by"] == node.name
             if publishes != (frame["kind"] == "publish"):
@@ -224,12 +224,12 @@ def signals_agree(pair: Pair) -> Iterator[Finding]:
                 if name not in offsets:
                     yield SIGNAL_NOT_IN_LDF_FRAME.at(signal, f"signal '{name}' is not carried by the LDF's frame '{frame['name']}'")
                     continue
-                if properties["offset"] != offsets[name]:
+                if properties["offset"] != offsets[name] and pair.ncf.written(properties, "offset"):
                     yield SIGNAL_OFFSET_MISMATCH.at(signal, f"signal '{name}' starts at bit {properties['offset']} here, {offsets[name]} in the LDF")
                 defined = pair.ldf.signals.get(name)
                 if defined is None:
                     continue  # the LDF's own rules report a frame signal it does not define
-                if properties["size"] != defined["size"]:
+                if properties["size"] != defined["size"] and pair.ncf.written(properties, "size"):
                     yield SIGNAL_SIZE_MISMATCH.at(
                         placed(properties, signal), f"signal '{name}' has {properties['size']} bits here, {defined['size']} in the LDF"
                     )

@@ -2,7 +2,7 @@
 
 from collections.abc import Iterator
 
-from lin_tools.rules.catalogue import NCF_RULES, Finding
+from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
 from lin_tools.rules.limits import (
     MAX_ARRAY_BITS,
     MAX_FRAME_BYTES,
@@ -37,20 +37,47 @@ UNALIGNED_BYTE_ARRAY = NCF_RULES.rule(
     "A byte array starts on a byte boundary.",
     "Serial { init_value = { 0, 0 }; size = 16; offset = 4; }",
 )
+EMPTY_PLACEHOLDER_FRAME = NCF_RULES.rule(
+    "NCF306", "empty-placeholder-frame", "warning",
+    "A frame of length 0 without signals only stands for another, such as an event-triggered frame.",
+    "publish Events { length = 0; }",
+)
 
 
+def gives_its_bits(model: NcfModel, signal: Record) -> bool:
+    """Whether the file gives both the signal's size and its offset, without which it has no bits
+    to judge."""
+    properties = signal["properties"]
+    return model.written(properties, "size") and model.written(properties, "offset")
 
-@NCF_RULES.check(FRAME_LENGTH, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END)
+
+def length_finding(frame: Record) -> Finding | None:
+    """What is wrong with the length a frame writes: NCF301, or NCF306 for a placeholder."""
+    properties = frame["properties"]
+    length = properties["length"]
+    if MIN_FRAME_BYTES <= length <= MAX_FRAME_BYTES:
+        return None
+    if length == 0 and not frame["signals"]:
+        return EMPTY_PLACEHOLDER_FRAME.at(properties, f"frame '{frame['name']}' has length 0 and no signals: a placeholder, not a frame")
+    return FRAME_LENGTH.at(properties, f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
+
+
+@NCF_RULES.check(FRAME_LENGTH, SIGNAL_OVERLAP, SIGNAL_PAST_FRAME_END, EMPTY_PLACEHOLDER_FRAME)
 def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         for frame in node.node["frames"]:
             length = frame["properties"]["length"]
-            if not MIN_FRAME_BYTES <= length <= MAX_FRAME_BYTES:
-                yield FRAME_LENGTH.at(frame["properties"], f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
+            # Signals are measured against the frame's end only where the file gives a length that fits.
+            has_end = model.written(frame["properties"], "length")
+            if has_end and (finding := length_finding(frame)) is not None:
+                yield finding
+                has_end = False
             owners: dict[int, str] = {}  # bit -> the signal that took it first
             for signal in frame["signals"]:
+                if not gives_its_bits(model, signal):
+                    continue
                 name, size, offset = signal["name"], signal["properties"]["size"], signal["properties"]["offset"]
-                if offset < 0 or offset + size > 8 * length:
+                if has_end and (offset < 0 or offset + size > 8 * length):
                     yield SIGNAL_PAST_FRAME_END.at(
                         signal,
                         f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of frame '{frame['name']}'",
@@ -68,6 +95,8 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
 def signal_shapes(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         for item in node.signals:
+            if not model.written(item.properties, "size"):
+                continue
             name, size = item.signal["name"], item.size
             fits = MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS and size % 8 == 0 if item.is_byte_array else 1 <= size <= MAX_SCALAR_BITS
             if not fits:

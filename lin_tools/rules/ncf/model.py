@@ -3,6 +3,7 @@
 from dataclasses import dataclass, field
 
 from lin_tools.rules.catalogue import Record
+from lin_tools.rules.filled import Filled
 from lin_tools.rules.limits import MAX_SCALAR_BITS
 from lin_tools.rules.versions import Version, protocol_version
 
@@ -40,6 +41,7 @@ class FrameSignal:
 @dataclass
 class NodeModel:
     node: Record
+    filled: Filled
     language_version: str = ""  # the file's, which a node without a protocol version follows
     signals: list[FrameSignal] = field(default_factory=list)  # every frame's signals, in file order
     signals_by_name: dict[str, FrameSignal] = field(default_factory=dict)  # the first of each name
@@ -83,8 +85,20 @@ class NodeModel:
         gives none, has the rules of LIN `revision`."""
         return protocol_version(self.protocol_version or self.language_version) >= revision
 
+    def gives(self, block: str, field: str) -> bool:
+        """Whether the file gives `field` of the node's `block` ("general", "diagnostic", ...):
+        a block left out holds only stand-ins."""
+        return self.filled.written(self.node, block) and self.filled.written(self.node[block], field)
+
+    @property
+    def gives_nad(self) -> bool:
+        return self.gives("diagnostic", "nad_lhs")
+
     def nads(self) -> list[int]:
-        """Every NAD the diagnostic block writes: both ends of a range, or each value of a list."""
+        """Every NAD the diagnostic block writes: both ends of a range, or each value of a list;
+        none when it writes no NAD statement."""
+        if not self.gives_nad:
+            return []
         diagnostic = self.node["diagnostic"]
         if diagnostic["nad_rhs"] is not None:
             return [diagnostic["nad_lhs"], diagnostic["nad_rhs"]]
@@ -98,9 +112,12 @@ class NodeModel:
 
 
 class NcfModel:
-    def __init__(self, ncf: Record) -> None:
+    """An NcfFile as plain data with positions, whose parse filled in the fields `filled`."""
+
+    def __init__(self, ncf: Record, filled: Filled = Filled()) -> None:
         self.ncf = ncf
-        self.nodes = [NodeModel(node, ncf["language_version"]) for node in ncf["nodes"]]
+        self.written = filled.written
+        self.nodes = [NodeModel(node, filled, ncf["language_version"]) for node in ncf["nodes"]]
 
 
 def raw_maximum(size: int) -> int:

@@ -44,11 +44,11 @@ def initial_values_fit(model: NcfModel) -> Iterator[Finding]:
                 outside = [value for value in init["array_values"] if not 0 <= value <= BYTE_MAXIMUM]
                 if outside:
                     yield INIT_VALUE_RANGE.at(init, f"initial value of byte array '{name}' holds {outside[0]}, not a byte (0 to 255)")
-                if size % 8 == 0 and len(init["array_values"]) != size // 8:
+                if size % 8 == 0 and len(init["array_values"]) != size // 8 and model.written(item.properties, "size"):
                     yield INIT_ARRAY_LENGTH.at(
                         init, f"initial value of byte array '{name}' has {len(init['array_values'])} bytes, its {size} bits take {size // 8}"
                     )
-            elif not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size):
+            elif not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size) and model.written(item.properties, "size"):
                 yield INIT_VALUE_RANGE.at(init, f"initial value {init['scalar']} of signal '{name}' does not fit in {size} bits")
 
 
@@ -74,7 +74,7 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
         for encoding in node.encodings_by_name.values():
             name = encoding["name"]
             # The narrowest user decides: what fits it fits every other one.
-            users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array]
+            users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array and model.written(item.properties, "size")]
             narrowest = min(users, key=lambda item: item.size, default=None)
             described: list[tuple[int, int]] = []
             # One finding per encoding for each of these, at its first line at fault.
