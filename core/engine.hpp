@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 #include "core/scanner.hpp"
 #include "core/source_position.hpp"
 #include "core/source_text.hpp"
+#include "core/spelling.hpp"
 #include "core/token.hpp"
 
 namespace lin {
@@ -79,7 +82,7 @@ public:
         : Engine(std::move(filename), SourceText(std::move(content)), lenient) {}
 
     Engine(std::string filename, SourceText content, bool lenient = false)
-        : scanner_(filename, choose_source_text(filename, std::move(content))),
+        : scanner_(filename, choose_source_text(filename, std::move(content)), lenient),
           filename_(std::move(filename)),
           lenient_(lenient) {
         scan_ahead();  // the first token is current before any rule runs
@@ -145,22 +148,30 @@ public:
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
         if (lenient_ && at(Kind::EndOfFile) && end_reported()) return;
-        diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
+        report_error({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Something well-formed that the records cannot hold, or that a revision of the format
     // writes differently; only lenient reading reports these.
     [[gnu::cold, gnu::noinline]] void warning(std::string_view message) {
-        diagnostics_.push_back({Diagnostic::Warning, filename_, current_->line, current_->column, std::string(message)});
+        report({Diagnostic::Warning, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Lenient reading: skips the statement or block that starts at the current token, with
     // one warning there that names it: "Skipped <what> '<its first token>'".
+    // A name followed on its line by a keyword is no statement but one too many: an error,
+    // and only the name is passed. A statement skipped that does not end as one is an error
+    // too.
     [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
+        if (at(Kind::Identifier) && following().kind >= Kind::FirstKeyword && following().line == current_->line) {
+            error(Dialect::expected_message("statement", current_->text));
+            pass_stray();
+            return;
+        }
         warning(skipped_message(what, current_->text));
         const std::int64_t start = depth_;
         advance();
-        skip_to_statement_end(start);
+        if (!skip_to_statement_end(start)) unended_statement();
     }
 
     // The same for a statement or item told apart only by a token after its first one,
@@ -168,7 +179,8 @@ public:
     // `recovering` around the statement skips it as after a syntax error, without one.
     [[noreturn, gnu::cold, gnu::noinline]] void skip_unsupported_from(SourcePosition first, std::string_view text,
                                                                       std::string_view what) {
-        diagnostics_.push_back({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        report({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        skipping_unsupported_ = true;
         fault();
     }
 
@@ -181,7 +193,7 @@ public:
     }
 
     [[gnu::always_inline]] std::string read_string() {
-        if (!at(Kind::String)) wrong_token(Dialect::expected_string_message);
+        if (!at(Kind::String)) wrong_token(Dialect::expected_string_message, Kind::String);
         return take_text();
     }
 
@@ -212,19 +224,58 @@ public:
             return true;
         }
         const std::int64_t start = depth_;
+        const LineStart outer = statement_start_;
+        statement_start_ = {here(), indentation()};
+        const std::uint64_t errors_before = errors_;
+        bool read = true;
         try {
             body();
-            return true;
         } catch (const SyntaxFault&) {
-            skip_to_statement_end(start);
-            return false;
+            const bool unsupported = std::exchange(skipping_unsupported_, false);
+            if (!skip_to_statement_end(start) && unsupported) unended_statement();
+            read = false;
         }
+        statement_start_ = outer;
+        if (read && errors_ == errors_before) consequences_ = false;
+        return read;
     }
 
     // Whether the current token ends the block being read: its '}', the end of the text,
-    // or, in lenient mode, the start of a section, where a '}' must have been left out.
+    // or, in lenient mode, a place where its '}' must have been left out: a line that begins
+    // left of the block's own lines (see dedented), or the start of a section. A '}' that
+    // lenient reading takes for one too many ends nothing (see at_stray_closing_brace).
     [[gnu::always_inline]] bool at_block_end() const {
-        return at(Kind::RightBrace) || at(Kind::EndOfFile) || (lenient_ && Dialect::starts_section(current_->kind));
+        return at_block_close() || (lenient_ && Dialect::starts_section(current_->kind));
+    }
+
+    // The same without the start of a section, for a block that holds sections.
+    [[gnu::always_inline]] bool at_block_close() const {
+        if (at(Kind::RightBrace)) return !lenient_ || !at_stray_closing_brace();
+        return at(Kind::EndOfFile) || (lenient_ && dedented());
+    }
+
+    // Lenient reading: a name one slip off a keyword that `stands_here` (called with a
+    // keyword id) accepts is that keyword misspelt. It is reported, and read as the keyword.
+    template <class StandsHere>
+    [[gnu::always_inline]] void respell(StandsHere stands_here) {
+        if (lenient_ && at(Kind::Identifier)) respell_name(stands_here);
+    }
+
+    void respell(std::initializer_list<int> keywords) {
+        respell([keywords](int keyword) {
+            for (const int candidate : keywords) {
+                if (candidate == keyword) return true;
+            }
+            return false;
+        });
+    }
+
+    // Lenient reading: the token after the current one. Looking ahead changes no token or
+    // position that the rules see, only where the scanned tokens are kept.
+    const TokenView& following() const {
+        if (at(Kind::EndOfFile)) return *current_;
+        if (current_ + 1 == scanned_end_) const_cast<Engine*>(this)->scan_after_current();
+        return current_[1];
     }
 
     void trace(std::string_view message) {
@@ -254,6 +305,50 @@ public:
         Engine& engine_;
     };
 
+    // Lenient reading: how far a line is indented, counted with a tab worth four columns
+    // and with one worth eight, as files are written for both. One line is indented deeper
+    // than another only when it is by either count.
+    struct Indentation {
+        std::uint64_t narrow = 0;
+        std::uint64_t wide = 0;
+
+        bool deeper_than(const Indentation& other) const { return narrow > other.narrow && wide > other.wide; }
+        bool no_deeper_than(const Indentation& other) const { return narrow <= other.narrow && wide <= other.wide; }
+    };
+
+    // Lenient reading: where a token stands, and its indentation when it is the first on
+    // its line (none when that is not known).
+    struct LineStart {
+        SourcePosition position;
+        std::optional<Indentation> indentation;
+    };
+
+    // Lenient reading: where the statement that opened a block began, and whether the
+    // block's first token stands on that line or on one of its own indented deeper.
+    struct BlockLayout {
+        LineStart opener;
+        bool indented = false;
+    };
+
+    // Lenient reading: makes the block whose first token is current the one being read, for
+    // the scope's lifetime; where its statement began, and how its lines are indented,
+    // tell a '}' left out or one too many (see at_block_end). Made once its '{' is read.
+    class BlockScope {
+    public:
+        explicit BlockScope(Engine& engine) : engine_(engine), outer_(engine.block_) {
+            const LineStart& opener = engine.statement_start_;
+            const bool own_line = engine.current_->line > opener.position.line;
+            engine.block_ = {opener, !own_line || engine.indented_deeper_than(opener.indentation)};
+        }
+        ~BlockScope() { engine_.block_ = outer_; }
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        Engine& engine_;
+        const BlockLayout outer_;
+    };
+
 protected:
     // One parse: runs the top rule on fresh diagnostics, then adds the scanner's findings
     // after the grammar's. They are added also when a conversion failure ends the parse,
@@ -275,6 +370,22 @@ protected:
 
     // Lenient reading: ends the statement being read, after its finding is recorded.
     [[noreturn]] void fault() { throw SyntaxFault{}; }
+
+    // Lenient reading: passes the current token as one too many; a brace so passed opens or
+    // closes nothing.
+    void pass_stray() {
+        depth_ -= static_cast<int>(at(Kind::LeftBrace)) - static_cast<int>(at(Kind::RightBrace));
+        advance();
+    }
+
+    // Lenient reading: passes the current token as one too many when the token after it is
+    // of a kind that `wanted` accepts.
+    template <class Wanted>
+    bool passed_stray(Wanted wanted) {
+        if (at(Kind::EndOfFile) || !wanted(following().kind)) return false;
+        pass_stray();
+        return true;
+    }
 
     // The shapes below open no trace of their own: the rule that uses them traces. `read`
     // reads one value; it is a member function of the parser (as a pointer) or a lambda.
@@ -307,6 +418,7 @@ protected:
         if (lenient_) {
             // Every token up to the block's end starts an item, right or wrong: a wrong
             // one is reported by the item's rule, and the item skipped.
+            const BlockScope block(*this);
             while (!at_block_end()) recovering([&] { items.push_back(call(read)); });
         } else {
             while (call(continues)) items.push_back(call(read));
@@ -328,6 +440,18 @@ protected:
         auto values = lists_.template start<Value<Read>>();
         values.push_back(call(read));
         while (accept(Kind::Comma)) values.push_back(call(read));
+        return values.finish();
+    }
+
+    // integer [ , integer ]...   Lenient reading ends the list before a ',' that no integer
+    // follows, where the '}' after the list must have been left out.
+    [[gnu::always_inline]] auto integer_list() {
+        auto values = lists_.template start<std::int32_t>();
+        values.push_back(read_integer());
+        while (at(Kind::Comma) && (!lenient_ || following().kind == Kind::Integer)) {
+            advance();
+            values.push_back(read_integer());
+        }
         return values.finish();
     }
 
@@ -369,35 +493,167 @@ private:
 
     // Lenient reading reports the end of the text once: a text cut short leaves statements
     // and blocks open that all end there, and one that ends inside a string literal is
-    // reported by the scanner (its only finding: such a literal runs to the end).
+    // reported by the scanner.
     bool end_reported() const {
-        if (!scanner_.diagnostics().empty()) return true;
+        if (scanner_.literal_ran_to_end()) return true;
         if (diagnostics_.empty()) return false;
         const Diagnostic& last = diagnostics_.back();
         return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
     }
 
+    [[gnu::cold, gnu::noinline]] void unended_statement() { error(Dialect::expected_message(";", current_->text)); }
+
     static std::string skipped_message(std::string_view what, std::string_view first) {
         return std::string("Skipped ").append(what).append(" '").append(first).append("'");
     }
 
-    // A ';', '{' or '}' left out where the next token stands on a new line, or where the
-    // text ends, is taken as written; any other missing token ends the statement.
+    // Lenient reading, once `kind` was expected and not found:
+    // - a ';', '{' or '}' left out where the next token stands on a new line, or where the
+    //   text ends, and a '}' left out before a section, are taken as written;
+    // - a token too many before the one expected is passed, and the one expected read,
+    //   unless the token is a value and the one expected a ',', which is then taken as
+    //   written: values come in lists, where a ',' is easily left out;
+    // - a '}' left out before what goes on after a block inside a statement, and a '{'
+    //   left out before a value or a '}', are taken as written;
+    // - any other missing token ends the statement.
     [[gnu::cold, gnu::noinline]] void missing(int kind) {
         const bool punctuation = kind == Kind::Semicolon || kind == Kind::LeftBrace || kind == Kind::RightBrace;
-        if (!punctuation || (current_->line == previous_line_ && !at(Kind::EndOfFile))) fault();
+        if (punctuation && (current_->line != previous_line_ || at(Kind::EndOfFile))) return;
+        if (kind == Kind::RightBrace && Dialect::starts_section(current_->kind)) return;
+        const bool value = at(Kind::Identifier) || at(Kind::Integer) || at(Kind::Real) || at(Kind::String) ||
+                           current_->kind >= Kind::FirstKeyword;
+        if (value && kind == Kind::Comma) return;
+        if (passed_stray([kind](int next) { return next == kind; })) {
+            advance();
+            return;
+        }
+        if (kind == Kind::RightBrace && (at(Kind::Semicolon) || at(Kind::Comma) ||
+                                         Dialect::continues_statement(current_->kind))) {
+            return;
+        }
+        if (kind == Kind::LeftBrace && (value || at(Kind::RightBrace))) return;
+        fault();
     }
 
-    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
+    // A wrong token where a reader expected a token of a kind that `wanted` accepts: in
+    // lenient mode a token too many is passed when such a token follows it, and any other
+    // ends the statement.
+    template <class Wanted>
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, Wanted wanted) {
         error(message);
-        if (lenient_) fault();
+        if (lenient_ && !passed_stray(wanted)) fault();
+    }
+
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, int wanted) {
+        wrong_token(message, [wanted](int kind) { return kind == wanted; });
     }
 
     // A keyword where a name belongs is taken as the name in lenient mode: files name
     // nodes "Master" or signals "length".
     [[gnu::cold, gnu::noinline]] void wrong_name() {
         if (lenient_ && current_->kind >= Kind::FirstKeyword) return;
-        wrong_token("Expected identifier");
+        wrong_token("Expected identifier", Kind::Identifier);
+    }
+
+    template <class StandsHere>
+    [[gnu::cold, gnu::noinline]] void respell_name(StandsHere stands_here) {
+        for (std::size_t i = 0; i < Dialect::keywords.size(); ++i) {
+            const int keyword = Kind::FirstKeyword + static_cast<int>(i);
+            if (!stands_here(keyword) || !one_slip_apart(current_->text, Dialect::keywords[i])) continue;
+            error(Dialect::expected_message(Dialect::keywords[i], current_->text));
+            scanned_[static_cast<std::size_t>(current_ - scanned_.data())].kind = keyword;
+            return;
+        }
+    }
+
+    // Lenient reading: whether the current token begins a line indented no deeper than the
+    // line of the statement that opened the block being read, while the block's own lines
+    // are indented deeper (or it has none), and no '}' follows on the line: the block's '}'
+    // was left out before it.
+    bool dedented() const {
+        const BlockLayout& block = block_;
+        if (!block.indented || !block.opener.indentation || current_->line <= block.opener.position.line) return false;
+        const auto own = indentation();
+        if (!own || !own->no_deeper_than(*block.opener.indentation)) return false;
+        const TokenView& next = following();
+        return next.line != current_->line || next.kind != Kind::RightBrace;
+    }
+
+    // Lenient reading: whether the current '}' is one too many: it begins a line indented
+    // deeper than that of the statement that opened the block, and is followed on its line
+    // by more than what goes on after a block.
+    bool at_stray_closing_brace() const {
+        if (current_->line <= block_.opener.position.line || !indented_deeper_than(block_.opener.indentation)) {
+            return false;
+        }
+        const TokenView& next = following();
+        return next.line == current_->line && next.kind != Kind::RightBrace && next.kind != Kind::Semicolon &&
+               next.kind != Kind::Comma && next.kind != Kind::EndOfFile && !Dialect::continues_statement(next.kind);
+    }
+
+    // Whether the current token begins a line indented deeper than `than`.
+    bool indented_deeper_than(const std::optional<Indentation>& than) const {
+        const auto own = indentation();
+        return own && than && own->deeper_than(*than);
+    }
+
+    // The indentation of the current token when it is the first on its line, read from the
+    // text; none when the token's text is not the text's own bytes, or a comment stands
+    // before it.
+    std::optional<Indentation> indentation() const {
+        const std::string_view text = scanner_.text();
+        const char* const begin = text.data();
+        const char* const token = current_->text.data();
+        const std::less<const char*> before;
+        if (before(token, begin) || before(begin + text.size(), token)) return std::nullopt;
+        const char* line = token;
+        while (line > begin && (line[-1] == ' ' || line[-1] == '\t')) --line;
+        if (line > begin && line[-1] != '\n') return std::nullopt;
+        Indentation width;
+        for (const char* p = line; p < token; ++p) {
+            width.narrow = *p == '\t' ? (width.narrow / 4 + 1) * 4 : width.narrow + 1;
+            width.wide = *p == '\t' ? (width.wide / 8 + 1) * 8 : width.wide + 1;
+        }
+        return width;
+    }
+
+    // Keeps the current token (and its text) as the first of a new batch, scanned after it.
+    void scan_after_current() {
+        held_text_.assign(current_->text.data(), current_->text.size());
+        scanned_[0] = *current_;
+        scanned_[0].text = held_text_;
+        current_ = scanned_.data();
+        scanned_end_ = current_ + 1 + scanner_.scan(scanned_.data() + 1, scanned_.size() - 1);
+    }
+
+    // Lenient reading reports an error only where no error came before it since the last
+    // statement read without one: until then, what goes wrong follows from that error
+    // (a block closed too early leaves its statements to the blocks around it, say). The
+    // file's own findings, outside every statement, are always reported.
+    void report_error(Diagnostic diagnostic) {
+        if (lenient_) {
+            ++errors_;
+            const bool in_statement = statement_start_.position.line != 0;
+            if (in_statement && consequences_) return;
+            consequences_ = in_statement;
+        }
+        report(std::move(diagnostic));
+    }
+
+    // Lenient reading adds no diagnostic that stands at the same place with the same message
+    // as one before it (blocks left open end together at one token, say).
+    void report(Diagnostic diagnostic) {
+        if (lenient_) {
+            for (auto d = diagnostics_.rbegin();
+                 d != diagnostics_.rend() && (d->line > diagnostic.line ||
+                                              (d->line == diagnostic.line && d->column >= diagnostic.column));
+                 ++d) {
+                if (d->line == diagnostic.line && d->column == diagnostic.column && d->message == diagnostic.message) {
+                    return;
+                }
+            }
+        }
+        diagnostics_.push_back(std::move(diagnostic));
     }
 
     // A number that does not fit: the conversion's exception, or in lenient mode an error
@@ -414,35 +670,71 @@ private:
 
     [[gnu::cold, gnu::noinline]] void report_unconvertible(std::string_view text, const std::exception& failure) {
         const bool range = dynamic_cast<const std::out_of_range*>(&failure) != nullptr;
-        diagnostics_.push_back({Diagnostic::Error, filename_, previous_line_, previous_column_,
-                                std::string(range ? "Number out of range: " : "Not a number: ").append(text)});
+        report_error({Diagnostic::Error, filename_, previous_line_, previous_column_,
+                      std::string(range ? "Number out of range: " : "Not a number: ").append(text)});
         fault();
     }
 
     // Skips to the end of the statement that began at brace depth `start`: past its ';', or
     // past the '}' of a block it opened unless the statement goes on after it (a ',', a
     // ';' or a word the format writes there), or up to the '}' of the enclosing block, the
-    // start of a section, or the end of the text.
-    [[gnu::cold, gnu::noinline]] void skip_to_statement_end(std::int64_t start) {
+    // start of a section, or the end of the text. Returns whether the statement ended as a
+    // statement does, in a ';' or a block of its own. Lenient reading only, which also:
+    // - passes a '{' that begins the statement, as no statement begins with one;
+    // - ends at a line indented no deeper than the statement's first once a line between
+    //   was deeper: the '}' of a block the statement opened was left out;
+    // - passes a '}' that one too many (see at_stray_closing_brace) and ends there, and
+    //   one that closes a block whose '{' was left out, before a ';' or ',' or at the end
+    //   of a line after the statement's first, and goes on.
+    [[gnu::cold, gnu::noinline]] bool skip_to_statement_end(std::int64_t start) {
+        const LineStart statement = statement_start_;
+        if (at(Kind::LeftBrace) && current_->line == statement.position.line &&
+            current_->column == statement.position.column) {
+            pass_stray();
+            return true;
+        }
+        bool deeper_lines = false;
         while (!at(Kind::EndOfFile)) {
+            const auto own = indentation();
+            if (own && statement.indentation && current_->line > statement.position.line) {
+                if (own->deeper_than(*statement.indentation)) {
+                    deeper_lines = true;
+                } else if (deeper_lines && own->no_deeper_than(*statement.indentation) && !at(Kind::RightBrace)) {
+                    return false;
+                }
+            }
+            if (depth_ <= start && at(Kind::RightBrace)) {
+                if (at_stray_closing_brace()) {
+                    pass_stray();
+                    return true;
+                }
+                const bool ends_later_line = !own && current_->line > statement.position.line;
+                if (ends_later_line || passed_stray([](int next) { return next == Kind::Semicolon || next == Kind::Comma; })) {
+                    if (ends_later_line) pass_stray();
+                    continue;
+                }
+                return false;
+            }
             if (depth_ <= start) {
-                if (at(Kind::RightBrace) || Dialect::starts_section(current_->kind)) return;
+                if (Dialect::starts_section(current_->kind)) return false;
                 if (at(Kind::Semicolon)) {
                     advance();
-                    return;
+                    return true;
                 }
             }
             const bool closes_own_block = at(Kind::RightBrace) && depth_ == start + 1;
             advance();
             if (closes_own_block && !at(Kind::Semicolon) && !at(Kind::Comma) &&
                 !Dialect::continues_statement(current_->kind)) {
-                return;
+                return true;
             }
         }
+        return false;
     }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
-        wrong_token(Dialect::reader_message("integer", current_->text));
+        wrong_token(Dialect::reader_message("integer", current_->text), Kind::Integer);
+        if (at(Kind::Integer)) return read_integer();  // after a token too many
         if constexpr (Dialect::converts_wrong_integer_token) {
             return convert_integer(take_text());
         } else {
@@ -452,7 +744,9 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
-        wrong_token(Dialect::reader_message("number", current_->text));
+        wrong_token(Dialect::reader_message("number", current_->text),
+                    [](int kind) { return kind == Kind::Integer || kind == Kind::Real; });
+        if (at(Kind::Integer) || at(Kind::Real)) return read_number();  // after a token too many
         advance();
         return 0.0;
     }
@@ -476,6 +770,7 @@ private:
     std::array<TokenView, 64> scanned_;
     const TokenView* current_ = nullptr;
     const TokenView* scanned_end_ = nullptr;
+    std::string held_text_;  // the text of a token kept by scan_after_current
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     bool trace_enabled_ = false;
@@ -483,6 +778,11 @@ private:
     std::int64_t depth_ = 0;  // '{' read less '}' read
     std::uint64_t previous_line_ = 0;
     std::uint64_t previous_column_ = 0;
+    LineStart statement_start_;  // lenient reading: of the statement being read
+    BlockLayout block_;          // lenient reading: of the block being read
+    std::uint64_t errors_ = 0;   // lenient reading: errors found, reported or not
+    bool consequences_ = false;  // lenient reading: errors now follow from one reported
+    bool skipping_unsupported_ = false;  // lenient reading: the statement ends with a warning
     std::int32_t trace_depth_ = 0;
     Lists lists_;  // the lists inside records are gathered here
 };

@@ -61,6 +61,7 @@ void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
 
 // node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
 void LdfParser::node_line(LdfNodeDefinition& nodes, SeenKeywords& seen) {
+    respell({kw::Master, kw::Slaves});
     // The 2021 revisions name the roles commander and responder; the words are no keywords.
     int line = current().kind;
     if (at(Kind::Identifier) && current().text == "Commander") line = kw::Master;

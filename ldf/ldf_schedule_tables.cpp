@@ -37,6 +37,7 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
 // name followed by braces is a command this reader does not know (such as UnassignFrameId),
 // which is skipped.
 LdfScheduleTableCommand LdfParser::any_slot() {
+    respell(&LdfParser::is_command_keyword);
     if (at_command_keyword()) return schedule_table_command();
     const RuleTrace rule(*this, "schedule_table_command");
     LdfScheduleTableCommand slot;

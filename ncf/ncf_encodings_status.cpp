@@ -19,7 +19,8 @@ NcfEncodingEntry NcfParser::encoding_entry() {
     entry.position = here();
     entry.name = take_text();
     if (lenient()) {
-        entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding");
+        entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding",
+                             {kw::logical_value, kw::physical_value, kw::bcd_value, kw::ascii_value});
     } else {
         entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
     }
@@ -94,6 +95,7 @@ NcfStatusManagement NcfParser::status_management() {
 
 // Lenient: one statement of the status block.
 void NcfParser::status_statement(NcfStatusManagement& status) {
+    respell({kw::fault_state_signals});
     switch (current().kind) {
         case kw::response_error: status.response_error = statement(kw::response_error, &NcfParser::name); break;
         case kw::fault_state_signals:

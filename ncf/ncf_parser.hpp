@@ -93,13 +93,16 @@ private:
     using SeenKeywords = KeywordSet<NcfDialect>;
 
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
-    // keyword was read before; `what` names them in warnings.
+    // keyword was read before; `what` names them in warnings. A mandatory keyword misspelt
+    // is taken for itself here, so that it counts as read; `statement` takes the others.
     template <class Record>
     void statements(Record& record, void (NcfParser::*statement)(Record&), std::initializer_list<int> mandatory,
                     std::string_view what = "statement", bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
         SeenKeywords read;
+        const BlockScope block(*this);
         while (!(this->*ends)()) {
             recovering([&] {
+                respell(mandatory);
                 if (current().kind >= Kind::FirstKeyword && !read.insert(current().kind)) {
                     skip_repeated(what);
                 } else {
@@ -110,13 +113,16 @@ private:
         report_missing(read, mandatory, what);
     }
 
-    // { item ... } where a token that starts no item (`starts`) starts an unknown statement.
+    // { item ... } where a token that starts no item (`starts`) starts an unknown statement;
+    // a name one slip off one of `keywords` is taken for that keyword.
     template <class Starts, class Read>
-    auto items(Starts starts, Read read, std::string_view where) {
+    auto items(Starts starts, Read read, std::string_view where, std::initializer_list<int> keywords = {}) {
         auto list = lenient_lists_.template start<decltype((this->*read)())>();
         expect(Kind::LeftBrace);
+        const BlockScope block(*this);
         while (!at_block_end()) {
             recovering([&] {
+                respell(keywords);
                 if ((this->*starts)()) {
                     list.push_back((this->*read)());
                 } else {
