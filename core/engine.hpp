@@ -158,10 +158,10 @@ public:
     }
 
     // Lenient reading: skips the statement or block that starts at the current token, with
-    // one warning there that names it: "Skipped <what> '<its first token>'".
-    // A name followed on its line by a keyword is no statement but one too many: an error,
-    // and only the name is passed. A statement skipped that does not end as one is an error
-    // too.
+    // one warning there that names it: "Skipped <what> '<its first token>'". What turns out
+    // to be no statement is an error instead: a name followed on its line by a keyword is
+    // one too many (only it is passed), and what ends neither in a ';' nor in a block of
+    // its own has its end left out (see unended_statement).
     [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
         if (at(Kind::Identifier) && following().kind >= Kind::FirstKeyword && following().line == current_->line) {
             error(Dialect::expected_message("statement", current_->text));
@@ -271,7 +271,8 @@ public:
     }
 
     // Lenient reading: the token after the current one. Looking ahead changes no token or
-    // position that the rules see, only where the scanned tokens are kept.
+    // position that the rules see, only where the scanned tokens are kept, so it may be
+    // done where the parser is read only.
     const TokenView& following() const {
         if (at(Kind::EndOfFile)) return *current_;
         if (current_ + 1 == scanned_end_) const_cast<Engine*>(this)->scan_after_current();
@@ -305,6 +306,7 @@ public:
         Engine& engine_;
     };
 
+private:
     // Lenient reading: how far a line is indented, counted with a tab worth four columns
     // and with one worth eight, as files are written for both. One line is indented deeper
     // than another only when it is by either count.
@@ -330,6 +332,7 @@ public:
         bool indented = false;
     };
 
+protected:
     // Lenient reading: makes the block whose first token is current the one being read, for
     // the scope's lifetime; where its statement began, and how its lines are indented,
     // tell a '}' left out or one too many (see at_block_end). Made once its '{' is read.
@@ -349,7 +352,6 @@ public:
         const BlockLayout outer_;
     };
 
-protected:
     // One parse: runs the top rule on fresh diagnostics, then adds the scanner's findings
     // after the grammar's. They are added also when a conversion failure ends the parse,
     // so the caller sees the whole story of the text read so far; the failure goes on.
@@ -444,12 +446,19 @@ protected:
     }
 
     // integer [ , integer ]...   Lenient reading ends the list before a ',' that no integer
-    // follows, where the '}' after the list must have been left out.
+    // follows, where the '}' after the list must have been left out, and takes an integer
+    // right after one for the next, with a ',' left out between them.
     [[gnu::always_inline]] auto integer_list() {
         auto values = lists_.template start<std::int32_t>();
         values.push_back(read_integer());
-        while (at(Kind::Comma) && (!lenient_ || following().kind == Kind::Integer)) {
-            advance();
+        for (;;) {
+            if (at(Kind::Comma) && (!lenient_ || following().kind == Kind::Integer)) {
+                advance();
+            } else if (lenient_ && at(Kind::Integer)) {
+                expect(Kind::Comma);
+            } else {
+                break;
+            }
             values.push_back(read_integer());
         }
         return values.finish();
@@ -501,6 +510,9 @@ private:
         return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
     }
 
+    // A statement skipped as unsupported that ran into the end of its block, a section or
+    // the end of the text: it is no statement a revision or a tool writes, and its ';' (or
+    // more) was left out.
     [[gnu::cold, gnu::noinline]] void unended_statement() { error(Dialect::expected_message(";", current_->text)); }
 
     static std::string skipped_message(std::string_view what, std::string_view first) {
@@ -683,9 +695,9 @@ private:
     // - passes a '{' that begins the statement, as no statement begins with one;
     // - ends at a line indented no deeper than the statement's first once a line between
     //   was deeper: the '}' of a block the statement opened was left out;
-    // - passes a '}' that one too many (see at_stray_closing_brace) and ends there, and
-    //   one that closes a block whose '{' was left out, before a ';' or ',' or at the end
-    //   of a line after the statement's first, and goes on.
+    // - passes a '}' that is one too many (see at_stray_closing_brace) and ends there; and
+    //   passes one that closes a block whose '{' was left out and goes on: one before a
+    //   ';' or ',', or one after other tokens on a line after the statement's first.
     [[gnu::cold, gnu::noinline]] bool skip_to_statement_end(std::int64_t start) {
         const LineStart statement = statement_start_;
         if (at(Kind::LeftBrace) && current_->line == statement.position.line &&
@@ -708,11 +720,11 @@ private:
                     pass_stray();
                     return true;
                 }
-                const bool ends_later_line = !own && current_->line > statement.position.line;
-                if (ends_later_line || passed_stray([](int next) { return next == Kind::Semicolon || next == Kind::Comma; })) {
-                    if (ends_later_line) pass_stray();
+                if (!own && current_->line > statement.position.line) {
+                    pass_stray();
                     continue;
                 }
+                if (passed_stray([](int next) { return next == Kind::Semicolon || next == Kind::Comma; })) continue;
                 return false;
             }
             if (depth_ <= start) {

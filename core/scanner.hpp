@@ -288,8 +288,7 @@ private:
             }
         }
         token.kind = Kind::String;
-        const auto crosses_line = [&] { return line.number != at_quote.number || std::memchr(start, '\r', static_cast<std::size_t>(q - start)); };
-        if (lenient_ && (q == end || (crosses_line() && !ends_a_value(q + 1, end)))) {
+        if (lenient_ && left_open(start, q, end, line.number != at_quote.number)) {
             if (q == end) literal_ran_to_end_ = true;
             line = at_quote;
             q = scan_open_string(token, start, end);
@@ -308,13 +307,23 @@ private:
     // next literal. Its text then stops before a comment and before the ';', ',' or '}' that
     // end the statement around it, which are read as tokens. Returns where it ends.
     const char* scan_open_string(TokenView& token, const char* start, const char* end) {
-        const char* const line_end = std::min(find(start, end, '\n'), find(start, end, '\r'));
+        const char* line_end = start;
+        while (line_end < end && *line_end != '\n' && *line_end != '\r') ++line_end;
         const std::string_view rest(start, static_cast<std::size_t>(line_end - start));
         const char* stop = start + std::min({rest.find("//"), rest.find("/*"), rest.size()});
         while (stop > start && is_after_literal(stop[-1])) --stop;
         token.text = std::string_view(start, static_cast<std::size_t>(stop - start));
         if (!utf8::is_well_formed(start, stop)) token.text = re_encoded(start, stop);
         return stop;
+    }
+
+    // Whether the literal whose text starts at `start` and whose closing quote was found at
+    // `q` (the end when none) is one left open (see scan_open_string); `line_feed` tells
+    // whether a line feed stands between.
+    static bool left_open(const char* start, const char* q, const char* end, bool line_feed) {
+        if (q == end) return true;
+        const bool crosses_line = line_feed || std::memchr(start, '\r', static_cast<std::size_t>(q - start));
+        return crosses_line && !ends_a_value(q + 1, end);
     }
 
     static bool is_after_literal(char c) {
@@ -345,7 +354,7 @@ private:
             while (ahead.text_start > p && !separates_values(ahead.text_start[-1])) --ahead.text_start;
         }
         const char* quote = ahead.quote;
-        const bool unopened = quote < line_end && ahead.following > line_end && ahead.text_start <= p &&
+        const bool unopened = quote < line_end && ahead.following >= line_end && ahead.text_start <= p &&
                               quote[-1] != ' ' && quote[-1] != '\t';
         return unopened ? quote : nullptr;
     }

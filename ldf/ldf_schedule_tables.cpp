@@ -71,7 +71,10 @@ LdfScheduleTableCommand LdfParser::command() {
         return slot;
     }
     const int keyword = current().kind;
-    slot.type = take_text();  // each command keyword is spelled as the kind it names
+    // Each command keyword is spelled as the kind it names (lenient reading may have read
+    // a misspelt one as the keyword).
+    slot.type = std::string(spelling(keyword));
+    advance();
     switch (keyword) {
         case kw::AssignNAD:
         case kw::SaveConfiguration:
