@@ -198,8 +198,8 @@ public:
     }
 
     [[gnu::always_inline]] std::int32_t read_integer() {
-        if (at(Kind::Integer)) return converted(take_number_text(), convert_integer);
-        return read_integer_from_wrong_token();
+        if (!at(Kind::Integer) && !passed_stray_before(Kind::Integer, "integer")) return read_integer_from_wrong_token();
+        return converted(take_number_text(), convert_integer);
     }
 
     // The current token's text, whatever its kind, then advance: for places where the
@@ -211,8 +211,10 @@ public:
     }
 
     [[gnu::always_inline]] double read_number() {
-        if (at(Kind::Integer) || at(Kind::Real)) return converted(take_number_text(), convert_number);
-        return read_number_from_wrong_token();
+        if (!at(Kind::Integer) && !at(Kind::Real) && !passed_stray_before(Kind::Integer, "number", Kind::Real)) {
+            return read_number_from_wrong_token();
+        }
+        return converted(take_number_text(), convert_number);
     }
 
     // Runs `body`, one statement or item. In lenient mode a syntax fault inside it skips
@@ -224,8 +226,8 @@ public:
             return true;
         }
         const std::int64_t start = depth_;
-        const LineStart outer = statement_start_;
-        statement_start_ = {here(), indentation()};
+        const StatementStart outer = statement_start_;
+        statement_start_ = {here(), current_->text.data()};
         const std::uint64_t errors_before = errors_;
         bool read = true;
         try {
@@ -251,7 +253,7 @@ public:
     // The same without the start of a section, for a block that holds sections.
     [[gnu::always_inline]] bool at_block_close() const {
         if (at(Kind::RightBrace)) return !lenient_ || !at_stray_closing_brace();
-        return at(Kind::EndOfFile) || (lenient_ && dedented());
+        return at(Kind::EndOfFile) || (lenient_ && may_be_dedented() && dedented());
     }
 
     // Lenient reading: a name one slip off a keyword that `stands_here` (called with a
@@ -261,8 +263,9 @@ public:
         if (lenient_ && at(Kind::Identifier)) respell_name(stands_here);
     }
 
-    void respell(std::initializer_list<int> keywords) {
-        respell([keywords](int keyword) {
+    [[gnu::always_inline]] void respell(std::initializer_list<int> keywords) {
+        if (!lenient_ || !at(Kind::Identifier) || keywords.size() == 0) return;
+        respell_name([keywords](int keyword) {
             for (const int candidate : keywords) {
                 if (candidate == keyword) return true;
             }
@@ -307,28 +310,44 @@ public:
     };
 
 private:
-    // Lenient reading: how far a line is indented, counted with a tab worth four columns
-    // and with one worth eight, as files are written for both. One line is indented deeper
-    // than another only when it is by either count.
+    // Lenient reading: the blanks that begin a line. One line is indented deeper than
+    // another when its blanks go on from the other's; where the two are written otherwise,
+    // only when it is by their width counted with a tab worth four columns and with one
+    // worth eight, as files are written for both.
     struct Indentation {
-        std::uint64_t narrow = 0;
-        std::uint64_t wide = 0;
+        std::string_view blanks;
 
-        bool deeper_than(const Indentation& other) const { return narrow > other.narrow && wide > other.wide; }
-        bool no_deeper_than(const Indentation& other) const { return narrow <= other.narrow && wide <= other.wide; }
+        bool deeper_than(const Indentation& other) const {
+            if (other.goes_on_to(*this)) return blanks.size() > other.blanks.size();
+            return !goes_on_to(other) && width(4) > other.width(4) && width(8) > other.width(8);
+        }
+        bool no_deeper_than(const Indentation& other) const {
+            if (goes_on_to(other)) return true;
+            return !other.goes_on_to(*this) && width(4) <= other.width(4) && width(8) <= other.width(8);
+        }
+
+    private:
+        bool goes_on_to(const Indentation& other) const { return other.blanks.substr(0, blanks.size()) == blanks; }
+        std::uint64_t width(std::uint64_t tab) const {
+            std::uint64_t columns = 0;
+            for (const char blank : blanks) columns = blank == '\t' ? (columns / tab + 1) * tab : columns + 1;
+            return columns;
+        }
     };
 
-    // Lenient reading: where a token stands, and its indentation when it is the first on
-    // its line (none when that is not known).
-    struct LineStart {
+    // Lenient reading: where a statement's first token stands, and its text (from which its
+    // indentation is read when needed).
+    struct StatementStart {
         SourcePosition position;
-        std::optional<Indentation> indentation;
+        const char* text = nullptr;
     };
 
-    // Lenient reading: where the statement that opened a block began, and whether the
-    // block's first token stands on that line or on one of its own indented deeper.
+    // Lenient reading: where the statement that opened a block began (its indentation is
+    // read from the text when asked for, which the tokens of most blocks never do), and
+    // whether the block's first token stands on that line or on one of its own indented
+    // deeper.
     struct BlockLayout {
-        LineStart opener;
+        StatementStart opener;
         bool indented = false;
     };
 
@@ -339,9 +358,12 @@ protected:
     class BlockScope {
     public:
         explicit BlockScope(Engine& engine) : engine_(engine), outer_(engine.block_) {
-            const LineStart& opener = engine.statement_start_;
-            const bool own_line = engine.current_->line > opener.position.line;
-            engine.block_ = {opener, !own_line || engine.indented_deeper_than(opener.indentation)};
+            const StatementStart& opener = engine.statement_start_;
+            // More bytes before the first token than before the opener count as deeper, as in
+            // may_be_dedented.
+            const TokenView& first = *engine.current_;
+            engine.block_ = {opener, first.line == opener.position.line || first.column > opener.position.column ||
+                                         engine.indented_deeper_than(engine.indentation_of(opener.text))};
         }
         ~BlockScope() { engine_.block_ = outer_; }
         BlockScope(const BlockScope&) = delete;
@@ -547,17 +569,16 @@ private:
         fault();
     }
 
-    // A wrong token where a reader expected a token of a kind that `wanted` accepts: in
-    // lenient mode a token too many is passed when such a token follows it, and any other
-    // ends the statement.
-    template <class Wanted>
-    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, Wanted wanted) {
+    // A wrong token where a reader expected a token of kind `wanted`: in lenient mode a token
+    // too many is passed when such a token follows it, and any other ends the statement.
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, int wanted) {
         error(message);
-        if (lenient_ && !passed_stray(wanted)) fault();
+        if (lenient_ && !passed_stray([wanted](int kind) { return kind == wanted; })) fault();
     }
 
-    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, int wanted) {
-        wrong_token(message, [wanted](int kind) { return kind == wanted; });
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
+        error(message);
+        if (lenient_) fault();
     }
 
     // A keyword where a name belongs is taken as the name in lenient mode: files name
@@ -569,10 +590,14 @@ private:
 
     template <class StandsHere>
     [[gnu::cold, gnu::noinline]] void respell_name(StandsHere stands_here) {
+        const std::string_view name = current_->text;
         for (std::size_t i = 0; i < Dialect::keywords.size(); ++i) {
+            const std::string_view spelling = Dialect::keywords[i];
+            // One slip changes the length by one at most: most keywords are ruled out by it.
+            if (name.size() + 1 < spelling.size() || spelling.size() + 1 < name.size()) continue;
             const int keyword = Kind::FirstKeyword + static_cast<int>(i);
-            if (!stands_here(keyword) || !one_slip_apart(current_->text, Dialect::keywords[i])) continue;
-            error(Dialect::expected_message(Dialect::keywords[i], current_->text));
+            if (!stands_here(keyword) || !one_slip_apart(name, spelling)) continue;
+            error(Dialect::expected_message(spelling, name));
             scanned_[static_cast<std::size_t>(current_ - scanned_.data())].kind = keyword;
             return;
         }
@@ -584,18 +609,31 @@ private:
     // was left out before it.
     bool dedented() const {
         const BlockLayout& block = block_;
-        if (!block.indented || !block.opener.indentation || current_->line <= block.opener.position.line) return false;
+        if (!block.indented || current_->line <= block.opener.position.line) return false;
+        const auto opener = indentation_of(block.opener.text);
+        if (!opener) return false;
         const auto own = indentation();
-        if (!own || !own->no_deeper_than(*block.opener.indentation)) return false;
+        if (!own || !own->no_deeper_than(*opener)) return false;
         const TokenView& next = following();
         return next.line != current_->line || next.kind != Kind::RightBrace;
+    }
+
+    // What dedented asks first, of the current token alone: whether it is the first on its
+    // line and begins no further right than the opener. A line that begins with more bytes
+    // than the opener's is taken to be deeper: it may not be, where tabs and spaces mix,
+    // and then no '}' is taken as left out.
+    [[gnu::always_inline]] bool may_be_dedented() const {
+        return current_->line != previous_line_ && current_->column <= block_.opener.position.column;
     }
 
     // Lenient reading: whether the current '}' is one too many: it begins a line indented
     // deeper than that of the statement that opened the block, and is followed on its line
     // by more than what goes on after a block.
     bool at_stray_closing_brace() const {
-        if (current_->line <= block_.opener.position.line || !indented_deeper_than(block_.opener.indentation)) {
+        // As in dedented, the same number of bytes or fewer is taken to be no deeper.
+        const SourcePosition opener = block_.opener.position;
+        if (current_->line <= opener.line || current_->column <= opener.column ||
+            !indented_deeper_than(indentation_of(block_.opener.text))) {
             return false;
         }
         const TokenView& next = following();
@@ -609,24 +647,22 @@ private:
         return own && than && own->deeper_than(*than);
     }
 
-    // The indentation of the current token when it is the first on its line, read from the
-    // text; none when the token's text is not the text's own bytes, or a comment stands
-    // before it.
-    std::optional<Indentation> indentation() const {
+    std::optional<Indentation> indentation() const { return indentation_of(current_->text.data()); }
+
+
+
+    // The indentation of the token whose text starts at `token` when it is the first on its
+    // line, read from the text; none when the text is not the text's own bytes (a literal,
+    // or a token kept by scan_after_current), or a comment stands before it.
+    std::optional<Indentation> indentation_of(const char* token) const {
         const std::string_view text = scanner_.text();
         const char* const begin = text.data();
-        const char* const token = current_->text.data();
         const std::less<const char*> before;
         if (before(token, begin) || before(begin + text.size(), token)) return std::nullopt;
         const char* line = token;
         while (line > begin && (line[-1] == ' ' || line[-1] == '\t')) --line;
         if (line > begin && line[-1] != '\n') return std::nullopt;
-        Indentation width;
-        for (const char* p = line; p < token; ++p) {
-            width.narrow = *p == '\t' ? (width.narrow / 4 + 1) * 4 : width.narrow + 1;
-            width.wide = *p == '\t' ? (width.wide / 8 + 1) * 8 : width.wide + 1;
-        }
-        return width;
+        return Indentation{std::string_view(line, static_cast<std::size_t>(token - line))};
     }
 
     // Keeps the current token (and its text) as the first of a new batch, scanned after it.
@@ -699,19 +735,19 @@ private:
     //   passes one that closes a block whose '{' was left out and goes on: one before a
     //   ';' or ',', or one after other tokens on a line after the statement's first.
     [[gnu::cold, gnu::noinline]] bool skip_to_statement_end(std::int64_t start) {
-        const LineStart statement = statement_start_;
-        if (at(Kind::LeftBrace) && current_->line == statement.position.line &&
-            current_->column == statement.position.column) {
+        const SourcePosition statement = statement_start_.position;
+        if (at(Kind::LeftBrace) && current_->line == statement.line && current_->column == statement.column) {
             pass_stray();
             return true;
         }
+        const auto statement_indentation = indentation_of(statement_start_.text);
         bool deeper_lines = false;
         while (!at(Kind::EndOfFile)) {
             const auto own = indentation();
-            if (own && statement.indentation && current_->line > statement.position.line) {
-                if (own->deeper_than(*statement.indentation)) {
+            if (own && statement_indentation && current_->line > statement.line) {
+                if (own->deeper_than(*statement_indentation)) {
                     deeper_lines = true;
-                } else if (deeper_lines && own->no_deeper_than(*statement.indentation) && !at(Kind::RightBrace)) {
+                } else if (deeper_lines && own->no_deeper_than(*statement_indentation) && !at(Kind::RightBrace)) {
                     return false;
                 }
             }
@@ -720,7 +756,7 @@ private:
                     pass_stray();
                     return true;
                 }
-                if (!own && current_->line > statement.position.line) {
+                if (!own && current_->line > statement.line) {
                     pass_stray();
                     continue;
                 }
@@ -744,9 +780,20 @@ private:
         return false;
     }
 
+    // Lenient reading: where a number of kind `wanted` (or `also_wanted`) was expected and
+    // the token after the current one is such a number, the current one is reported as the
+    // reader would report it, and passed as one too many.
+    [[gnu::cold, gnu::noinline]] bool passed_stray_before(int wanted, std::string_view what, int also_wanted = -1) {
+        if (!lenient_ || at(Kind::EndOfFile)) return false;
+        const int next = following().kind;
+        if (next != wanted && next != also_wanted) return false;
+        error(Dialect::reader_message(what, current_->text));
+        pass_stray();
+        return true;
+    }
+
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
-        wrong_token(Dialect::reader_message("integer", current_->text), Kind::Integer);
-        if (at(Kind::Integer)) return read_integer();  // after a token too many
+        wrong_token(Dialect::reader_message("integer", current_->text));
         if constexpr (Dialect::converts_wrong_integer_token) {
             return convert_integer(take_text());
         } else {
@@ -756,9 +803,7 @@ private:
     }
 
     [[gnu::cold, gnu::noinline]] double read_number_from_wrong_token() {
-        wrong_token(Dialect::reader_message("number", current_->text),
-                    [](int kind) { return kind == Kind::Integer || kind == Kind::Real; });
-        if (at(Kind::Integer) || at(Kind::Real)) return read_number();  // after a token too many
+        wrong_token(Dialect::reader_message("number", current_->text));
         advance();
         return 0.0;
     }
@@ -790,10 +835,10 @@ private:
     std::int64_t depth_ = 0;  // '{' read less '}' read
     std::uint64_t previous_line_ = 0;
     std::uint64_t previous_column_ = 0;
-    LineStart statement_start_;  // lenient reading: of the statement being read
-    BlockLayout block_;          // lenient reading: of the block being read
-    std::uint64_t errors_ = 0;   // lenient reading: errors found, reported or not
-    bool consequences_ = false;  // lenient reading: errors now follow from one reported
+    StatementStart statement_start_;  // lenient reading: of the statement being read
+    BlockLayout block_;               // lenient reading: of the block being read
+    std::uint64_t errors_ = 0;        // lenient reading: errors found, reported or not
+    bool consequences_ = false;       // lenient reading: errors now follow from one reported
     bool skipping_unsupported_ = false;  // lenient reading: the statement ends with a warning
     std::int32_t trace_depth_ = 0;
     Lists lists_;  // the lists inside records are gathered here

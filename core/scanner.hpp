@@ -44,6 +44,7 @@ public:
           position_(text_.view().data()),
           line_{1, position_},
           lenient_(lenient) {
+        quote_ahead_.text_start = position_;
         if (Dialect::skips_byte_order_mark && text_.view().substr(0, 3) == "\xEF\xBB\xBF") {
             position_ += 3;
             line_.start = position_;
@@ -106,15 +107,22 @@ private:
         Start start;
         const char* p = skip_blanks_and_comments(position_, end, line, start);
         std::size_t count = 0;
+        // Lenient reading: where a literal without its opening quote may start (see
+        // unopened_string_end); before it every token is scanned as in exact reading.
+        const char* check_from = quote_ahead_.text_start;
         do {
             TokenView& token = tokens[count++];
             token.line = line.number;
             token.column = static_cast<std::uint64_t>(p - line.start) + 1;
             if constexpr (Lenient) {
-                // Counts as a literal for the end of the call, like one that starts at a quote.
-                if (const char* quote = unopened_string_end(start, p, end)) {
+                const char* quote = nullptr;
+                if (p >= check_from) {
+                    quote = unopened_string_end(start, p, end);
+                    check_from = quote_ahead_.text_start;
+                }
+                if (quote) {
                     p = scan_unopened_string(token, p, quote);
-                    start = Start::Quote;
+                    start = Start::Quote;  // for the end of the call, like a literal at a quote
                 } else {
                     p = scan_token(token, start, p, end, line);
                 }
@@ -337,27 +345,31 @@ private:
     }
 
     // Lenient reading: the end of a literal whose opening quote was left out and whose text
-    // starts at the token start `p`, or nullptr. Its closing quote is the last quote on
-    // the line, stands right after the text (not after a blank), and nothing between
-    // `p` and it separates values. What is known of the next quote is kept from token to
-    // token, so that each byte is looked at a bounded number of times.
-    const char* unopened_string_end(Start start, const char* p, const char* end) {
-        if (start == Start::Quote || p == end) return nullptr;
-        QuoteAhead& ahead = quote_ahead_;
-        if (!ahead.line_feed || ahead.line_feed < p) ahead.line_feed = find(p, end, '\n');
-        if (!ahead.carriage_return || ahead.carriage_return < p) ahead.carriage_return = find(p, end, '\r');
-        const char* const line_end = std::min(ahead.line_feed, ahead.carriage_return);
-        if (!ahead.quote || ahead.quote < p) {
-            ahead.quote = ahead.following && ahead.following >= p ? ahead.following : find(p, end, '"');
-            ahead.following = ahead.quote < end ? find(ahead.quote + 1, end, '"') : end;
-            ahead.text_start = ahead.quote;
-            while (ahead.text_start > p && !separates_values(ahead.text_start[-1])) --ahead.text_start;
-        }
-        const char* quote = ahead.quote;
-        const bool unopened = quote < line_end && ahead.following >= line_end && ahead.text_start <= p &&
-                              quote[-1] != ' ' && quote[-1] != '\t';
-        return unopened ? quote : nullptr;
+    // starts at the token start `p`, or nullptr. Its closing quote is the only quote on its
+    // line from `p` on, stands right after the text (not after a blank), and nothing between
+    // `p` and it separates values. Only tokens from where such a text could start (kept in
+    // quote_ahead_) need to ask. What is known of the next quote is kept from token to
+    // token, and each byte is looked at a bounded number of times: from a token on to the
+    // next quote, back from it to the token, and on to the line's end or the quote after it
+    // when its text is glued to it.
+    [[gnu::noinline]] const char* unopened_string_end(Start start, const char* p, const char* end) {
+        const char* const quote = quote_ahead_.quote;
+        if (quote && p < quote) return start != Start::Quote ? quote : nullptr;
+        const char* const next = find(p, end, '"');
+        quote_ahead_ = {next, next + 1};
+        // A quote after a blank, or right at a token, ends no text written without its
+        // opening quote; nor does one that another quote follows on its line.
+        if (next == end || next == p || next[-1] == ' ' || next[-1] == '\t') return nullptr;
+        const char* text_start = next;
+        while (text_start > p && !is_line_end(text_start[-1]) && !separates_values(text_start[-1])) --text_start;
+        const char* line_end = next + 1;
+        while (line_end < end && !is_line_end(*line_end) && *line_end != '"') ++line_end;
+        if (line_end < end && *line_end == '"') return nullptr;
+        quote_ahead_.text_start = text_start;
+        return p >= text_start && start != Start::Quote ? next : nullptr;
     }
+
+    static bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
     static const char* find(const char* p, const char* end, char c) {
         const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
@@ -405,16 +417,14 @@ private:
     bool lenient_;
     bool literal_ran_to_end_ = false;
 
-    // The next quote at or after the scanning position and the one after it, where the text
-    // before the first may start (just after the last byte before it that separates values,
-    // looked for back to the token it was computed for), and the next line feed and carriage
-    // return; each is the end of the text when there is none.
+    // The next quote at or after the scanning position (the end of the text when there is
+    // none), and where the text of a literal that it ends without an opening quote may
+    // start: just after the last line end or byte that separates values before it, looked
+    // for back to the token it was found for; or just after the quote, when it ends no
+    // such literal.
     struct QuoteAhead {
         const char* quote = nullptr;
-        const char* following = nullptr;
         const char* text_start = nullptr;
-        const char* line_feed = nullptr;
-        const char* carriage_return = nullptr;
     };
     QuoteAhead quote_ahead_;
 };
