@@ -597,7 +597,10 @@ private:
             if (name.size() + 1 < spelling.size() || spelling.size() + 1 < name.size()) continue;
             const int keyword = Kind::FirstKeyword + static_cast<int>(i);
             if (!stands_here(keyword) || !one_slip_apart(name, spelling)) continue;
+            // Read as meant, the statement goes on in step: what goes wrong next is reported.
+            const bool consequences = consequences_;
             error(Dialect::expected_message(spelling, name));
+            consequences_ = consequences;
             scanned_[static_cast<std::size_t>(current_ - scanned_.data())].kind = keyword;
             return;
         }

@@ -21,8 +21,8 @@ fault and format:
     python fuzz/single_faults.py [--variants N] [--seed S] [--show KIND]
 
 `--show KIND` also prints each variant of that kind (a kind's name, or `all`) whose outcome
-misses a target, with its errors. Run it with the build to measure on the path first
-(`PYTHONPATH=/work/baseline python fuzz/single_faults.py` for a baseline build).
+misses a target, with its errors. The modules measured are those the interpreter imports:
+put another build first on the path to measure it (`PYTHONPATH=BUILD python ...`).
 """
 
 import argparse

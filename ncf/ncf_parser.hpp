@@ -93,8 +93,9 @@ private:
     using SeenKeywords = KeywordSet<NcfDialect>;
 
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
-    // keyword was read before; `what` names them in warnings. A mandatory keyword misspelt
-    // is taken for itself here, so that it counts as read; `statement` takes the others.
+    // keyword was read before; `what` names them in warnings. A keyword misspelt one slip off
+    // is read as meant: a mandatory one here, so that it counts as read, the block's others
+    // where `statement` begins.
     template <class Record>
     void statements(Record& record, void (NcfParser::*statement)(Record&), std::initializer_list<int> mandatory,
                     std::string_view what = "statement", bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {

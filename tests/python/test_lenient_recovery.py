@@ -211,6 +211,15 @@ def test_single_fault_gives_one_error_and_keeps_the_records(form, clean, faulty,
     assert found == expected
 
 
+# A keyword read as meant leaves the reading in step: a fault right after it is reported too.
+def test_fault_after_a_misspelt_keyword_is_reported():
+    _, diagnostics = read("ldf", LDF.replace("P2_min = 50 ms;", "P2_mni = 50 ms; ;"))
+    assert [d for d in diagnostics if d[0] == "Error"] == [
+        ("Error", 29, 5, "Expected P2_min, found P2_mni"),
+        ("Error", 29, 21, "Expected node attribute, found ;"),
+    ]
+
+
 # A text cut short leaves blocks open that all end at its end, with findings of their own
 # in between: the end is reported once.
 def test_text_cut_short_is_reported_once():
