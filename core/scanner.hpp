@@ -120,9 +120,9 @@ private:
                     quote = unopened_string_end(start, p, end);
                     check_from = quote_ahead_.text_start;
                 }
-                if (quote) {
+                // Only a text kept as it is written: the token names it by its own bytes.
+                if (quote && utf8::is_well_formed(p, quote)) {
                     p = scan_unopened_string(token, p, quote);
-                    start = Start::Quote;  // for the end of the call, like a literal at a quote
                 } else {
                     p = scan_token(token, start, p, end, line);
                 }
@@ -384,7 +384,6 @@ private:
     const char* scan_unopened_string(TokenView& token, const char* p, const char* quote) {
         token.kind = Kind::String;
         token.text = std::string_view(p, static_cast<std::size_t>(quote - p));
-        if (!utf8::is_well_formed(p, quote)) token.text = re_encoded(p, quote);
         diagnostics_.push_back(
             {Diagnostic::Error, filename_, token.line, token.column, "String literal without opening quote"});
         return quote + 1;

@@ -7,7 +7,6 @@
 // a second fresh parser gives the same result; with tracing on, every ENTER has its
 // EXIT. A broken rule aborts, which libFuzzer reports as a crash with the input.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "core/diagnostic.hpp"
@@ -28,20 +26,16 @@
 namespace lin::fuzz {
 
 // A diagnostic stands at the token its message names (a literal is named by its text,
-// so a position at a quote holds for any name, and so does one where lenient reading
-// found a literal without its opening quote).
-inline void check_named_token(const TextExtent& extent, const Diagnostic& d, bool quoted,
-                              const std::vector<std::pair<std::uint64_t, std::uint64_t>>& unopened_literals) {
+// so a position at a quote holds for any name).
+inline void check_named_token(const TextExtent& extent, const Diagnostic& d, bool quoted) {
     const auto rest = extent.from(d.line, d.column);
     if (!rest) return;
     const bool at_quote = rest->substr(0, 1) == "\"";
-    const bool at_unopened_literal = std::find(unopened_literals.begin(), unopened_literals.end(),
-                                               std::pair(d.line, d.column)) != unopened_literals.end();
     bool right = true;
     if (d.message == "Unterminated string literal") {
         right = at_quote;
     } else if (const auto token = found_token(d.message, quoted)) {
-        right = at_unopened_literal || token_at(*rest, *token, at_quote);
+        right = token_at(*rest, *token, at_quote);
     }
     if (!right) {
         fail("diagnostic not at the token it names",
@@ -51,12 +45,6 @@ inline void check_named_token(const TextExtent& extent, const Diagnostic& d, boo
 
 inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const TextExtent& extent,
                                const std::string& filename, bool quoted, bool lenient) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> unopened_literals;
-    for (const Diagnostic& d : diagnostics) {
-        if (lenient && d.message == "String literal without opening quote") {
-            unopened_literals.emplace_back(d.line, d.column);
-        }
-    }
     Fingerprint out;
     for (const Diagnostic& d : diagnostics) {
         // Only lenient reading warns, about what it skipped.
@@ -65,7 +53,7 @@ inline std::string fingerprint(const std::vector<Diagnostic>& diagnostics, const
         if (d.file != filename) fail("diagnostic file name", d.file);
         check_position(extent, d.line, d.column, "diagnostic", d.message);
         check_utf8(d.message, "diagnostic message");
-        check_named_token(extent, d, quoted, unopened_literals);
+        check_named_token(extent, d, quoted);
         out.add(d.message);
         out.add(static_cast<std::int32_t>(d.line));
         out.add(static_cast<std::int32_t>(d.column));
