@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +24,7 @@
 #include "core/scanner.hpp"
 #include "core/source_position.hpp"
 #include "core/source_text.hpp"
+#include "core/spelling.hpp"
 #include "core/token.hpp"
 
 namespace lin {
@@ -81,7 +84,7 @@ public:
         : Engine(std::move(filename), SourceText(std::move(content)), lenient) {}
 
     Engine(std::string filename, SourceText content, bool lenient = false)
-        : scanner_(filename, choose_source_text(filename, std::move(content))),
+        : scanner_(filename, choose_source_text(filename, std::move(content)), lenient),
           filename_(std::move(filename)),
           lenient_(lenient) {
         scan_ahead();  // the first token is current before any rule runs
@@ -149,22 +152,30 @@ public:
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {
         if (lenient_ && at(Kind::EndOfFile) && end_reported()) return;
-        diagnostics_.push_back({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
+        report_error({Diagnostic::Error, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Something well-formed that the records cannot hold, or that a revision of the format
     // writes differently; only lenient reading reports these.
     [[gnu::cold, gnu::noinline]] void warning(std::string_view message) {
-        diagnostics_.push_back({Diagnostic::Warning, filename_, current_->line, current_->column, std::string(message)});
+        report({Diagnostic::Warning, filename_, current_->line, current_->column, std::string(message)});
     }
 
     // Lenient reading: skips the statement or block that starts at the current token, with
-    // one warning there that names it: "Skipped <what> '<its first token>'".
+    // one warning there that names it: "Skipped <what> '<its first token>'". What turns out
+    // to be no statement is an error instead: a name followed on its line by a keyword is
+    // one too many (only it is passed), and what ends neither in a ';' nor in a block of
+    // its own has its end left out (see unended_statement).
     [[gnu::cold, gnu::noinline]] void skip_unsupported(std::string_view what) {
+        if (at(Kind::Identifier) && following().kind >= Kind::FirstKeyword && following().line == current_->line) {
+            error(Dialect::expected_message("statement", current_->text));
+            pass_stray();
+            return;
+        }
         warning(skipped_message(what, current_->text));
         const std::int64_t start = depth_;
         advance();
-        skip_to_statement_end(start);
+        if (!skip_to_statement_end(start)) unended_statement();
     }
 
     // The same for a statement or item told apart only by a token after its first one,
@@ -172,7 +183,8 @@ public:
     // `recovering` around the statement skips it as after a syntax error, without one.
     [[noreturn, gnu::cold, gnu::noinline]] void skip_unsupported_from(SourcePosition first, std::string_view text,
                                                                       std::string_view what) {
-        diagnostics_.push_back({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        report({Diagnostic::Warning, filename_, first.line, first.column, skipped_message(what, text)});
+        skipping_unsupported_ = true;
         fault();
     }
 
@@ -185,13 +197,13 @@ public:
     }
 
     [[gnu::always_inline]] std::string read_string() {
-        if (!at(Kind::String)) wrong_token(Dialect::expected_string_message);
+        if (!at(Kind::String)) wrong_token(Dialect::expected_string_message, Kind::String);
         return take_text();
     }
 
     [[gnu::always_inline]] std::int32_t read_integer() {
-        if (at(Kind::Integer)) return converted(take_number_text(), convert_integer);
-        return read_integer_from_wrong_token();
+        if (!at(Kind::Integer) && !passed_stray_before(Kind::Integer, "integer")) return read_integer_from_wrong_token();
+        return converted(take_number_text(), convert_integer);
     }
 
     // The current token's text, whatever its kind, then advance: for places where the
@@ -203,8 +215,10 @@ public:
     }
 
     [[gnu::always_inline]] double read_number() {
-        if (at(Kind::Integer) || at(Kind::Real)) return converted(take_number_text(), convert_number);
-        return read_number_from_wrong_token();
+        if (!at(Kind::Integer) && !at(Kind::Real) && !passed_stray_before(Kind::Integer, "number", Kind::Real)) {
+            return read_number_from_wrong_token();
+        }
+        return converted(take_number_text(), convert_number);
     }
 
     // Runs `body`, one statement or item. In lenient mode a syntax fault inside it skips
@@ -216,19 +230,60 @@ public:
             return true;
         }
         const std::int64_t start = depth_;
+        const StatementStart outer = statement_start_;
+        statement_start_ = {here(), current_->text.data()};
+        const std::uint64_t errors_before = errors_;
+        bool read = true;
         try {
             body();
-            return true;
         } catch (const SyntaxFault&) {
-            skip_to_statement_end(start);
-            return false;
+            const bool unsupported = std::exchange(skipping_unsupported_, false);
+            if (!skip_to_statement_end(start) && unsupported) unended_statement();
+            read = false;
         }
+        statement_start_ = outer;
+        if (read && errors_ == errors_before) consequences_ = false;
+        return read;
     }
 
     // Whether the current token ends the block being read: its '}', the end of the text,
-    // or, in lenient mode, the start of a section, where a '}' must have been left out.
+    // or, in lenient mode, a place where its '}' must have been left out: a line that begins
+    // left of the block's own lines (see dedented), or the start of a section. A '}' that
+    // lenient reading takes for one too many ends nothing (see at_stray_closing_brace).
     [[gnu::always_inline]] bool at_block_end() const {
-        return at(Kind::RightBrace) || at(Kind::EndOfFile) || (lenient_ && Dialect::starts_section(current_->kind));
+        return at_block_close() || (lenient_ && Dialect::starts_section(current_->kind));
+    }
+
+    // The same without the start of a section, for a block that holds sections.
+    [[gnu::always_inline]] bool at_block_close() const {
+        if (at(Kind::RightBrace)) return !lenient_ || !at_stray_closing_brace();
+        return at(Kind::EndOfFile) || (lenient_ && may_be_dedented() && dedented());
+    }
+
+    // Lenient reading: a name one slip off a keyword that `stands_here` (called with a
+    // keyword id) accepts is that keyword misspelt. It is reported, and read as the keyword.
+    template <class StandsHere>
+    [[gnu::always_inline]] void respell(StandsHere stands_here) {
+        if (lenient_ && at(Kind::Identifier)) respell_name(stands_here);
+    }
+
+    [[gnu::always_inline]] void respell(std::initializer_list<int> keywords) {
+        if (!lenient_ || !at(Kind::Identifier) || keywords.size() == 0) return;
+        respell_name([keywords](int keyword) {
+            for (const int candidate : keywords) {
+                if (candidate == keyword) return true;
+            }
+            return false;
+        });
+    }
+
+    // Lenient reading: the token after the current one. Looking ahead changes no token or
+    // position that the rules see, only where the scanned tokens are kept, so it may be
+    // done where the parser is read only.
+    const TokenView& following() const {
+        if (at(Kind::EndOfFile)) return *current_;
+        if (current_ + 1 == scanned_end_) const_cast<Engine*>(this)->scan_after_current();
+        return current_[1];
     }
 
     void trace(std::string_view message) {
@@ -258,7 +313,71 @@ public:
         Engine& engine_;
     };
 
+private:
+    // Lenient reading: the blanks that begin a line. One line is indented deeper than
+    // another when its blanks go on from the other's; where the two are written otherwise,
+    // only when it is by their width counted with a tab worth four columns and with one
+    // worth eight, as files are written for both.
+    struct Indentation {
+        std::string_view blanks;
+
+        bool deeper_than(const Indentation& other) const {
+            if (other.goes_on_to(*this)) return blanks.size() > other.blanks.size();
+            return !goes_on_to(other) && width(4) > other.width(4) && width(8) > other.width(8);
+        }
+        bool no_deeper_than(const Indentation& other) const {
+            if (goes_on_to(other)) return true;
+            return !other.goes_on_to(*this) && width(4) <= other.width(4) && width(8) <= other.width(8);
+        }
+
+    private:
+        bool goes_on_to(const Indentation& other) const { return other.blanks.substr(0, blanks.size()) == blanks; }
+        std::uint64_t width(std::uint64_t tab) const {
+            std::uint64_t columns = 0;
+            for (const char blank : blanks) columns = blank == '\t' ? (columns / tab + 1) * tab : columns + 1;
+            return columns;
+        }
+    };
+
+    // Lenient reading: where a statement's first token stands, and its text (from which its
+    // indentation is read when needed).
+    struct StatementStart {
+        SourcePosition position;
+        const char* text = nullptr;
+    };
+
+    // Lenient reading: where the statement that opened a block began (its indentation is
+    // read from the text when asked for, which the tokens of most blocks never do), and
+    // whether the block's first token stands on that line or on one of its own indented
+    // deeper.
+    struct BlockLayout {
+        StatementStart opener;
+        bool indented = false;
+    };
+
 protected:
+    // Lenient reading: makes the block whose first token is current the one being read, for
+    // the scope's lifetime; where its statement began, and how its lines are indented,
+    // tell a '}' left out or one too many (see at_block_end). Made once its '{' is read.
+    class BlockScope {
+    public:
+        explicit BlockScope(Engine& engine) : engine_(engine), outer_(engine.block_) {
+            const StatementStart& opener = engine.statement_start_;
+            // More bytes before the first token than before the opener count as deeper, as in
+            // may_be_dedented.
+            const TokenView& first = *engine.current_;
+            engine.block_ = {opener, first.line == opener.position.line || first.column > opener.position.column ||
+                                         engine.indented_deeper_than(engine.indentation_of(opener.text))};
+        }
+        ~BlockScope() { engine_.block_ = outer_; }
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        Engine& engine_;
+        const BlockLayout outer_;
+    };
+
     // One parse: runs the top rule on fresh diagnostics, then adds the scanner's findings
     // after the grammar's. They are added also when a conversion failure ends the parse,
     // so the caller sees the whole story of the text read so far; the failure goes on.
@@ -289,6 +408,22 @@ protected:
 
     // Lenient reading: ends the statement being read, after its finding is recorded.
     [[noreturn]] void fault() { throw SyntaxFault{}; }
+
+    // Lenient reading: passes the current token as one too many; a brace so passed opens or
+    // closes nothing.
+    void pass_stray() {
+        depth_ -= static_cast<int>(at(Kind::LeftBrace)) - static_cast<int>(at(Kind::RightBrace));
+        advance();
+    }
+
+    // Lenient reading: passes the current token as one too many when the token after it is
+    // of a kind that `wanted` accepts.
+    template <class Wanted>
+    bool passed_stray(Wanted wanted) {
+        if (at(Kind::EndOfFile) || !wanted(following().kind)) return false;
+        pass_stray();
+        return true;
+    }
 
     // The shapes below open no trace of their own: the rule that uses them traces. `read`
     // reads one value; it is a member function of the parser (as a pointer) or a lambda.
@@ -321,6 +456,7 @@ protected:
         if (lenient_) {
             // Every token up to the block's end starts an item, right or wrong: a wrong
             // one is reported by the item's rule, and the item skipped.
+            const BlockScope block(*this);
             while (!at_block_end()) recovering([&] { items.push_back(call(read)); });
         } else {
             while (call(continues)) items.push_back(call(read));
@@ -342,6 +478,25 @@ protected:
         auto values = lists_.template start<Value<Read>>();
         values.push_back(call(read));
         while (accept(Kind::Comma)) values.push_back(call(read));
+        return values.finish();
+    }
+
+    // integer [ , integer ]...   Lenient reading ends the list before a ',' that no integer
+    // follows, where the '}' after the list must have been left out, and takes an integer
+    // right after one for the next, with a ',' left out between them.
+    [[gnu::always_inline]] auto integer_list() {
+        auto values = lists_.template start<std::int32_t>();
+        values.push_back(read_integer());
+        for (;;) {
+            if (at(Kind::Comma) && (!lenient_ || following().kind == Kind::Integer)) {
+                advance();
+            } else if (lenient_ && at(Kind::Integer)) {
+                expect(Kind::Comma);
+            } else {
+                break;
+            }
+            values.push_back(read_integer());
+        }
         return values.finish();
     }
 
@@ -383,23 +538,56 @@ private:
 
     // Lenient reading reports the end of the text once: a text cut short leaves statements
     // and blocks open that all end there, and one that ends inside a string literal is
-    // reported by the scanner (its only finding: such a literal runs to the end).
+    // reported by the scanner.
     bool end_reported() const {
-        if (!scanner_.diagnostics().empty()) return true;
+        if (scanner_.literal_ran_to_end()) return true;
         if (diagnostics_.empty()) return false;
         const Diagnostic& last = diagnostics_.back();
         return last.severity == Diagnostic::Error && last.line == current_->line && last.column == current_->column;
     }
 
+    // A statement skipped as unsupported that ran into the end of its block, a section or
+    // the end of the text: it is no statement a revision or a tool writes, and its ';' (or
+    // more) was left out.
+    [[gnu::cold, gnu::noinline]] void unended_statement() { error(Dialect::expected_message(";", current_->text)); }
+
     static std::string skipped_message(std::string_view what, std::string_view first) {
         return std::string("Skipped ").append(what).append(" '").append(first).append("'");
     }
 
-    // A ';', '{' or '}' left out where the next token stands on a new line, or where the
-    // text ends, is taken as written; any other missing token ends the statement.
+    // Lenient reading, once `kind` was expected and not found:
+    // - a ';', '{' or '}' left out where the next token stands on a new line, or where the
+    //   text ends, and a '}' left out before a section, are taken as written;
+    // - a token too many before the one expected is passed, and the one expected read,
+    //   unless the token is a value and the one expected a ',', which is then taken as
+    //   written: values come in lists, where a ',' is easily left out;
+    // - a '}' left out before what goes on after a block inside a statement, and a '{'
+    //   left out before a value or a '}', are taken as written;
+    // - any other missing token ends the statement.
     [[gnu::cold, gnu::noinline]] void missing(int kind) {
         const bool punctuation = kind == Kind::Semicolon || kind == Kind::LeftBrace || kind == Kind::RightBrace;
-        if (!punctuation || (current_->line == previous_line_ && !at(Kind::EndOfFile))) fault();
+        if (punctuation && (current_->line != previous_line_ || at(Kind::EndOfFile))) return;
+        if (kind == Kind::RightBrace && Dialect::starts_section(current_->kind)) return;
+        const bool value = at(Kind::Identifier) || at(Kind::Integer) || at(Kind::Real) || at(Kind::String) ||
+                           current_->kind >= Kind::FirstKeyword;
+        if (value && kind == Kind::Comma) return;
+        if (passed_stray([kind](int next) { return next == kind; })) {
+            advance();
+            return;
+        }
+        if (kind == Kind::RightBrace && (at(Kind::Semicolon) || at(Kind::Comma) ||
+                                         Dialect::continues_statement(current_->kind))) {
+            return;
+        }
+        if (kind == Kind::LeftBrace && (value || at(Kind::RightBrace))) return;
+        fault();
+    }
+
+    // A wrong token where a reader expected a token of kind `wanted`: in lenient mode a token
+    // too many is passed when such a token follows it, and any other ends the statement.
+    [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message, int wanted) {
+        error(message);
+        if (lenient_ && !passed_stray([wanted](int kind) { return kind == wanted; })) fault();
     }
 
     [[gnu::cold, gnu::noinline]] void wrong_token(std::string_view message) {
@@ -411,7 +599,126 @@ private:
     // nodes "Master" or signals "length".
     [[gnu::cold, gnu::noinline]] void wrong_name() {
         if (lenient_ && current_->kind >= Kind::FirstKeyword) return;
-        wrong_token("Expected identifier");
+        wrong_token("Expected identifier", Kind::Identifier);
+    }
+
+    template <class StandsHere>
+    [[gnu::cold, gnu::noinline]] void respell_name(StandsHere stands_here) {
+        const std::string_view name = current_->text;
+        for (std::size_t i = 0; i < Dialect::keywords.size(); ++i) {
+            const std::string_view spelling = Dialect::keywords[i];
+            // One slip changes the length by one at most: most keywords are ruled out by it.
+            if (name.size() + 1 < spelling.size() || spelling.size() + 1 < name.size()) continue;
+            const int keyword = Kind::FirstKeyword + static_cast<int>(i);
+            if (!stands_here(keyword) || !one_slip_apart(name, spelling)) continue;
+            // Read as meant, the statement goes on in step: what goes wrong next is reported.
+            const bool consequences = consequences_;
+            error(Dialect::expected_message(spelling, name));
+            consequences_ = consequences;
+            scanned_[static_cast<std::size_t>(current_ - scanned_.data())].kind = keyword;
+            return;
+        }
+    }
+
+    // Lenient reading: whether the current token begins a line indented no deeper than the
+    // line of the statement that opened the block being read, while the block's own lines
+    // are indented deeper (or it has none), and no '}' follows on the line: the block's '}'
+    // was left out before it.
+    bool dedented() const {
+        const BlockLayout& block = block_;
+        if (!block.indented || current_->line <= block.opener.position.line) return false;
+        const auto opener = indentation_of(block.opener.text);
+        if (!opener) return false;
+        const auto own = indentation();
+        if (!own || !own->no_deeper_than(*opener)) return false;
+        const TokenView& next = following();
+        return next.line != current_->line || next.kind != Kind::RightBrace;
+    }
+
+    // What dedented asks first, of the current token alone: whether it is the first on its
+    // line and begins no further right than the opener. A line that begins with more bytes
+    // than the opener's is taken to be deeper: it may not be, where tabs and spaces mix,
+    // and then no '}' is taken as left out.
+    [[gnu::always_inline]] bool may_be_dedented() const {
+        return current_->line != previous_line_ && current_->column <= block_.opener.position.column;
+    }
+
+    // Lenient reading: whether the current '}' is one too many: it begins a line indented
+    // deeper than that of the statement that opened the block, and is followed on its line
+    // by more than what goes on after a block.
+    bool at_stray_closing_brace() const {
+        // As in dedented, the same number of bytes or fewer is taken to be no deeper.
+        const SourcePosition opener = block_.opener.position;
+        if (current_->line <= opener.line || current_->column <= opener.column ||
+            !indented_deeper_than(indentation_of(block_.opener.text))) {
+            return false;
+        }
+        const TokenView& next = following();
+        return next.line == current_->line && next.kind != Kind::RightBrace && next.kind != Kind::Semicolon &&
+               next.kind != Kind::Comma && next.kind != Kind::EndOfFile && !Dialect::continues_statement(next.kind);
+    }
+
+    // Whether the current token begins a line indented deeper than `than`.
+    bool indented_deeper_than(const std::optional<Indentation>& than) const {
+        const auto own = indentation();
+        return own && than && own->deeper_than(*than);
+    }
+
+    std::optional<Indentation> indentation() const { return indentation_of(current_->text.data()); }
+
+
+
+    // The indentation of the token whose text starts at `token` when it is the first on its
+    // line, read from the text; none when the text is not the text's own bytes (a literal,
+    // or a token kept by scan_after_current), or a comment stands before it.
+    std::optional<Indentation> indentation_of(const char* token) const {
+        const std::string_view text = scanner_.text();
+        const char* const begin = text.data();
+        const std::less<const char*> before;
+        if (before(token, begin) || before(begin + text.size(), token)) return std::nullopt;
+        const char* line = token;
+        while (line > begin && (line[-1] == ' ' || line[-1] == '\t')) --line;
+        if (line > begin && line[-1] != '\n') return std::nullopt;
+        return Indentation{std::string_view(line, static_cast<std::size_t>(token - line))};
+    }
+
+    // Keeps the current token (and its text) as the first of a new batch, scanned after it.
+    void scan_after_current() {
+        held_text_.assign(current_->text.data(), current_->text.size());
+        scanned_[0] = *current_;
+        scanned_[0].text = held_text_;
+        current_ = scanned_.data();
+        scanned_end_ = current_ + 1 + scanner_.scan(scanned_.data() + 1, scanned_.size() - 1);
+    }
+
+    // Lenient reading reports an error only where no error came before it since the last
+    // statement read without one: until then, what goes wrong follows from that error
+    // (a block closed too early leaves its statements to the blocks around it, say). The
+    // file's own findings, outside every statement, are always reported.
+    void report_error(Diagnostic diagnostic) {
+        if (lenient_) {
+            ++errors_;
+            const bool in_statement = statement_start_.position.line != 0;
+            if (in_statement && consequences_) return;
+            consequences_ = in_statement;
+        }
+        report(std::move(diagnostic));
+    }
+
+    // Lenient reading adds no diagnostic that stands at the same place with the same message
+    // as one before it (blocks left open end together at one token, say).
+    void report(Diagnostic diagnostic) {
+        if (lenient_) {
+            for (auto d = diagnostics_.rbegin();
+                 d != diagnostics_.rend() && (d->line > diagnostic.line ||
+                                              (d->line == diagnostic.line && d->column >= diagnostic.column));
+                 ++d) {
+                if (d->line == diagnostic.line && d->column == diagnostic.column && d->message == diagnostic.message) {
+                    return;
+                }
+            }
+        }
+        diagnostics_.push_back(std::move(diagnostic));
     }
 
     // A number that does not fit: the conversion's exception, or in lenient mode an error
@@ -428,31 +735,78 @@ private:
 
     [[gnu::cold, gnu::noinline]] void report_unconvertible(std::string_view text, const std::exception& failure) {
         const bool range = dynamic_cast<const std::out_of_range*>(&failure) != nullptr;
-        diagnostics_.push_back({Diagnostic::Error, filename_, previous_line_, previous_column_,
-                                std::string(range ? "Number out of range: " : "Not a number: ").append(text)});
+        report_error({Diagnostic::Error, filename_, previous_line_, previous_column_,
+                      std::string(range ? "Number out of range: " : "Not a number: ").append(text)});
         fault();
     }
 
     // Skips to the end of the statement that began at brace depth `start`: past its ';', or
     // past the '}' of a block it opened unless the statement goes on after it (a ',', a
     // ';' or a word the format writes there), or up to the '}' of the enclosing block, the
-    // start of a section, or the end of the text.
-    [[gnu::cold, gnu::noinline]] void skip_to_statement_end(std::int64_t start) {
+    // start of a section, or the end of the text. Returns whether the statement ended as a
+    // statement does, in a ';' or a block of its own. Lenient reading only, which also:
+    // - passes a '{' that begins the statement, as no statement begins with one;
+    // - ends at a line indented no deeper than the statement's first once a line between
+    //   was deeper: the '}' of a block the statement opened was left out;
+    // - passes a '}' that is one too many (see at_stray_closing_brace) and ends there; and
+    //   passes one that closes a block whose '{' was left out and goes on: one before a
+    //   ';' or ',', or one after other tokens on a line after the statement's first.
+    [[gnu::cold, gnu::noinline]] bool skip_to_statement_end(std::int64_t start) {
+        const SourcePosition statement = statement_start_.position;
+        if (at(Kind::LeftBrace) && current_->line == statement.line && current_->column == statement.column) {
+            pass_stray();
+            return true;
+        }
+        const auto statement_indentation = indentation_of(statement_start_.text);
+        bool deeper_lines = false;
         while (!at(Kind::EndOfFile)) {
+            const auto own = indentation();
+            if (own && statement_indentation && current_->line > statement.line) {
+                if (own->deeper_than(*statement_indentation)) {
+                    deeper_lines = true;
+                } else if (deeper_lines && own->no_deeper_than(*statement_indentation) && !at(Kind::RightBrace)) {
+                    return false;
+                }
+            }
+            if (depth_ <= start && at(Kind::RightBrace)) {
+                if (at_stray_closing_brace()) {
+                    pass_stray();
+                    return true;
+                }
+                if (!own && current_->line > statement.line) {
+                    pass_stray();
+                    continue;
+                }
+                if (passed_stray([](int next) { return next == Kind::Semicolon || next == Kind::Comma; })) continue;
+                return false;
+            }
             if (depth_ <= start) {
-                if (at(Kind::RightBrace) || Dialect::starts_section(current_->kind)) return;
+                if (Dialect::starts_section(current_->kind)) return false;
                 if (at(Kind::Semicolon)) {
                     advance();
-                    return;
+                    return true;
                 }
             }
             const bool closes_own_block = at(Kind::RightBrace) && depth_ == start + 1;
             advance();
             if (closes_own_block && !at(Kind::Semicolon) && !at(Kind::Comma) &&
                 !Dialect::continues_statement(current_->kind)) {
-                return;
+                return true;
             }
         }
+        return false;
+    }
+
+    // Lenient reading: where a number of kind `wanted` (or `also_wanted`) was expected and
+    // the token after the current one is such a number, the current one is reported as the
+    // reader would report it, and passed as one too many.
+    [[gnu::cold, gnu::noinline]] bool passed_stray_before(int wanted, std::string_view what, int also_wanted = -1) {
+        if (!lenient_ || at(Kind::EndOfFile)) return false;
+        const int next = following().kind;
+        if (next != wanted && next != also_wanted) return false;
+        error(Dialect::reader_message(what, current_->text));
+        pass_stray();
+        return true;
     }
 
     [[gnu::cold, gnu::noinline]] std::int32_t read_integer_from_wrong_token() {
@@ -490,6 +844,7 @@ private:
     std::array<TokenView, 64> scanned_;
     const TokenView* current_ = nullptr;
     const TokenView* scanned_end_ = nullptr;
+    std::string held_text_;  // the text of a token kept by scan_after_current
     std::string filename_;
     std::vector<Diagnostic> diagnostics_;
     std::vector<FilledField> filled_;
@@ -498,6 +853,11 @@ private:
     std::int64_t depth_ = 0;  // '{' read less '}' read
     std::uint64_t previous_line_ = 0;
     std::uint64_t previous_column_ = 0;
+    StatementStart statement_start_;  // lenient reading: of the statement being read
+    BlockLayout block_;               // lenient reading: of the block being read
+    std::uint64_t errors_ = 0;        // lenient reading: errors found, reported or not
+    bool consequences_ = false;       // lenient reading: errors now follow from one reported
+    bool skipping_unsupported_ = false;  // lenient reading: the statement ends with a warning
     std::int32_t trace_depth_ = 0;
     Lists lists_;  // the lists inside records are gathered here
 };

@@ -15,8 +15,9 @@ namespace lin {
 // base 16 when the text starts with 0x or 0X and is longer than two bytes, else base
 // 10; leading white space, a sign and (base 16) the 0x prefix are accepted; whatever
 // follows the digits is ignored. Throws std::invalid_argument without digits and
-// std::out_of_range outside the 32-bit signed range.
-inline std::int32_t convert_integer(std::string_view text) {
+// std::out_of_range outside the 32-bit signed range. Inlined at every reader: a call
+// costs as much as the conversion of the short numbers files hold.
+[[gnu::always_inline]] inline std::int32_t convert_integer(std::string_view text) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const unsigned base = hex ? 16 : 10;
     const char* p = text.data();

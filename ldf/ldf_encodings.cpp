@@ -28,6 +28,7 @@ LdfSignalEncodingType LdfParser::signal_encoding_entry() {
 // signal_encoding_value, lenient: every line of the block comes here, and a kind of value
 // that this reader does not know is skipped.
 LdfSignalEncodingValue LdfParser::any_encoding_value() {
+    respell(&LdfParser::is_encoding_value);
     if (!at_encoding_value()) {
         if (!at(Kind::Identifier)) expected_statement("encoding value");
         skip_unsupported_from(here(), current().text, "unknown encoding value");

@@ -30,7 +30,7 @@ LdfFrame LdfParser::frame_item() {
     frame.frame_id = read_integer();
     expect(Kind::Comma);
     frame.published_by = read_identifier();
-    const std::int32_t implied_size = lenient() && at(Kind::LeftBrace) ? size_from_identifier(frame.frame_id) : 0;
+    const std::int32_t implied_size = lenient() && !at(Kind::Comma) ? size_from_identifier(frame.frame_id) : 0;
     if (implied_size != 0) {
         frame.frame_size = implied_size;
     } else {
@@ -129,6 +129,7 @@ std::optional<LdfDiagnosticFrame> LdfParser::diag_frame_any_order() {
     SeenKeywords seen;
     braced_statements([&] {
         // A diagnostic frame of a tool's own (a proxy request, say) has no place in the record.
+        respell({kw::MasterReq, kw::SlaveResp});
         const int part = keyword_or_synonym();
         const bool known = part == kw::MasterReq || part == kw::SlaveResp;
         if (!takes_statement(part, known, seen, "diagnostic frame", "MasterReq or SlaveResp")) return;

@@ -65,9 +65,11 @@ void LdfParser::attributes_any_order(LdfNodeAttribute& node) {
 // response_error also as error_response.
 // A word that is none of them is skipped, as J2602's wakeup_time and poweron_time are.
 void LdfParser::attribute_statement(LdfNodeAttribute& node, SeenKeywords& seen) {
-    const int kind = keyword_or_synonym();
     // The statements' keywords have consecutive ids, from LIN_protocol to configurable_frames.
-    const bool known = kind >= kw::LIN_protocol && kind <= kw::configurable_frames;
+    const auto is_attribute = [](int kind) { return kind >= kw::LIN_protocol && kind <= kw::configurable_frames; };
+    respell(is_attribute);
+    const int kind = keyword_or_synonym();
+    const bool known = is_attribute(kind);
     if (!takes_statement(kind, known, seen, "node attribute", "node attribute")) return;
     switch (kind) {
         case kw::LIN_protocol: node.version = statement(kind, &LdfParser::read_version); break;

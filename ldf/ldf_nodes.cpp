@@ -80,6 +80,7 @@ void LdfParser::slaves_line(LdfNodeDefinition& nodes) {
 
 // node line, lenient: ( Master | Commander ) : ... ;  or  ( Slaves | Responders ) : ... ;
 void LdfParser::node_line(LdfNodeDefinition& nodes, SeenKeywords& seen) {
+    respell({kw::Master, kw::Slaves});
     const int line = keyword_or_synonym();
     if (!takes_statement(line, line == kw::Master || line == kw::Slaves, seen, "statement", "Master or Slaves")) {
         return;

@@ -65,6 +65,7 @@ LdfFile LdfParser::lenient_description_file() {
 
 // One header statement or section, read into its field the first time it appears.
 void LdfParser::top_level_statement(LdfFile& file, SeenKeywords& seen) {
+    respell(&LdfDialect::starts_section);
     const int kind = current().kind;
     if (LdfDialect::starts_section(kind) && !seen.insert(kind)) {
         skip_unsupported(kind <= kw::Channel_name ? "repeated statement" : "repeated section");

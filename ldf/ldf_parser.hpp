@@ -137,7 +137,10 @@ private:
     template <class Statement>
     void braced_statements(Statement statement) {
         expect(Kind::LeftBrace);
-        while (!at_block_end()) recovering(statement);
+        {
+            const BlockScope block(*this);
+            while (!at_block_end()) recovering(statement);
+        }
         expect(Kind::RightBrace);
     }
 
@@ -152,13 +155,13 @@ private:
                          std::string_view expected);
 
     // The command keywords of schedule tables have consecutive ids.
-    bool at_command_keyword() const { return current().kind >= kw::MasterReq && current().kind <= kw::AssignFrameId; }
+    static bool is_command_keyword(int kind) { return kind >= kw::MasterReq && kind <= kw::AssignFrameId; }
+    bool at_command_keyword() const { return is_command_keyword(current().kind); }
     // A slot of a schedule table starts with a frame name or a command keyword.
     bool at_slot_start() const { return at(Kind::Identifier) || at_command_keyword(); }
     // logical_value, physical_value, bcd_value and ascii_value have consecutive ids.
-    bool at_encoding_value() const {
-        return current().kind >= kw::logical_value && current().kind <= kw::ascii_value;
-    }
+    static bool is_encoding_value(int kind) { return kind >= kw::logical_value && kind <= kw::ascii_value; }
+    bool at_encoding_value() const { return is_encoding_value(current().kind); }
 };
 
 }  // namespace lin::ldf

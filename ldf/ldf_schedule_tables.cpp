@@ -37,6 +37,7 @@ LdfScheduleTableCommand LdfParser::schedule_table_command() {
 // 2021 names of MasterReq and SlaveResp (CommanderReq, ResponderResp), and a name followed by
 // braces is a command this reader does not know (such as UnassignFrameId), which is skipped.
 LdfScheduleTableCommand LdfParser::any_slot() {
+    respell(&LdfParser::is_command_keyword);
     if (at_command_keyword()) return schedule_table_command();
     const RuleTrace rule(*this, "schedule_table_command");
     LdfScheduleTableCommand slot;
@@ -76,7 +77,10 @@ LdfScheduleTableCommand LdfParser::command() {
         return slot;
     }
     const int keyword = current().kind;
-    slot.type = take_text();  // each command keyword is spelled as the kind it names
+    // Each command keyword is spelled as the kind it names (lenient reading may have read
+    // a misspelt one as the keyword).
+    slot.type = std::string(spelling(keyword));
+    advance();
     switch (keyword) {
         case kw::AssignNAD:
         case kw::SaveConfiguration:

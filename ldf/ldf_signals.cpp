@@ -45,7 +45,7 @@ void LdfParser::init_value_array(LdfInitValue& value) {
     value.is_array = true;
     value.scalar = 0;
     expect(Kind::LeftBrace);
-    value.array_values = comma_separated(&LdfParser::read_integer);
+    value.array_values = integer_list();
     expect(Kind::RightBrace);
 }
 

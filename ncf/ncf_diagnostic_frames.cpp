@@ -42,7 +42,7 @@ void NcfParser::nad_definition(NcfDiagnosticDef& diagnostic) {
 std::vector<std::int32_t> NcfParser::support_sid_list() {
     expect(kw::support_sid);
     expect(Kind::LeftBrace);
-    auto sids = comma_separated(&NcfParser::read_integer);
+    auto sids = integer_list();
     expect(Kind::RightBrace);
     expect(Kind::Semicolon);
     return sids;
@@ -50,6 +50,8 @@ std::vector<std::int32_t> NcfParser::support_sid_list() {
 
 // Lenient: one statement of the diagnostic block.
 void NcfParser::diagnostic_statement(NcfDiagnosticDef& diagnostic) {
+    respell({kw::diagnostic_class, kw::P2_min, kw::ST_min, kw::N_As_timeout, kw::N_Cr_timeout, kw::support_sid,
+             kw::max_message_length});
     switch (current().kind) {
         case kw::NAD: nad_definition(diagnostic); break;
         case kw::diagnostic_class:
@@ -76,7 +78,7 @@ std::vector<NcfSingleFrame> NcfParser::frame_definition() {
     const RuleTrace rule(*this, "frame_definition");
     if (lenient()) {
         expect(kw::frames);
-        return items(&NcfParser::at_frame_start, &NcfParser::single_frame, "in frames");
+        return items(&NcfParser::at_frame_start, &NcfParser::single_frame, "in frames", {kw::publish, kw::subscribe});
     }
     return section(kw::frames, &NcfParser::at_frame_start, &NcfParser::single_frame);
 }
@@ -107,6 +109,7 @@ NcfSingleFrame NcfParser::single_frame() {
 // identifier, which the records have no field for.
 void NcfParser::frame_statement(NcfSingleFrame& frame) {
     NcfFrameProperties& properties = frame.properties;
+    respell({kw::min_period, kw::max_period, kw::event_triggered_frame, kw::signals});
     switch (current().kind) {
         case kw::length: properties.length = statement(kw::length, &NcfParser::read_integer); break;
         case kw::min_period:
@@ -205,6 +208,8 @@ NcfSignalProperties NcfParser::signal_properties() {
 // Lenient: one property of a signal; the encoding name, or the encoding itself, may stand
 // anywhere among them.
 void NcfParser::signal_statement(NcfSignalProperties& properties) {
+    // A name followed by '=' begins a statement, where a name alone is the encoding's.
+    if (at(Kind::Identifier) && following().kind == Kind::Equals) respell({kw::init_value, kw::size, kw::offset});
     switch (current().kind) {
         case kw::init_value:
             properties.init_value = statement(kw::init_value, &NcfParser::initial_value);
@@ -244,7 +249,7 @@ NcfInitValue NcfParser::initial_value() {
     value.position = here();
     if (at(Kind::LeftBrace)) {
         expect(Kind::LeftBrace);
-        value.array_values = comma_separated(&NcfParser::read_integer);
+        value.array_values = integer_list();
         expect(Kind::RightBrace);
         value.is_array = true;
     } else {

@@ -19,7 +19,8 @@ NcfEncodingEntry NcfParser::encoding_entry() {
     entry.position = here();
     entry.name = name();
     if (lenient()) {
-        entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding");
+        entry.values = items(&NcfParser::at_encoding_value, &NcfParser::encoding_value, "in encoding",
+                             {kw::logical_value, kw::physical_value, kw::bcd_value, kw::ascii_value});
     } else {
         entry.values = braced(&NcfParser::at_encoding_value, &NcfParser::encoding_value);
     }
@@ -99,6 +100,7 @@ int NcfParser::statement_keyword(const NcfStatusManagement& /*status*/) const {
 
 // Lenient: one statement of the status block.
 void NcfParser::status_statement(NcfStatusManagement& status) {
+    respell({kw::fault_state_signals});
     switch (statement_keyword(status)) {
         case kw::response_error:  // or error_response
             status.response_error = statement(current().kind, &NcfParser::name);

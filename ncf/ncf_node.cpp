@@ -35,6 +35,7 @@ NcfNodeDef NcfParser::node_definition() {
 
 // Lenient: one of the node's blocks, in any order, or a vendor's block such as `parameters { ... }`.
 void NcfParser::node_block(NcfNodeDef& node) {
+    respell({kw::encoding, kw::free_text});
     switch (current().kind) {
         case kw::general: node.general = general_definition(); break;
         case kw::diagnostic: node.diagnostic = diagnostic_definition(); break;
@@ -47,8 +48,7 @@ void NcfParser::node_block(NcfNodeDef& node) {
 }
 
 bool NcfParser::at_node_end() const {
-    return at(Kind::RightBrace) || at(Kind::EndOfFile) || at(kw::node) || at(kw::node_capability_file) ||
-           at(kw::LIN_language_version);
+    return at_block_close() || at(kw::node) || at(kw::node_capability_file) || at(kw::LIN_language_version);
 }
 
 // general { LIN_protocol_version = s ; supplier = i ; function = i ; variant = i ; bitrate = b ; [optionals] }
@@ -88,6 +88,7 @@ NcfGeneralDef NcfParser::general_definition() {
 
 // Lenient: one statement of the general block.
 void NcfParser::general_statement(NcfGeneralDef& general) {
+    respell({kw::sends_wake_up_signal, kw::volt_range, kw::temp_range, kw::conformance});
     switch (current().kind) {
         case kw::LIN_protocol_version:
             general.protocol_version = statement(kw::LIN_protocol_version, &NcfParser::read_string);

@@ -38,6 +38,7 @@ std::string NcfParser::language_version() {
 // Lenient: node_definition, a repeated header statement, or a vendor's block such as
 // `master name { ... }`.
 void NcfParser::file_item(NcfFile& file) {
+    respell({kw::node, kw::node_capability_file, kw::LIN_language_version});
     if (at(kw::node)) {
         file.nodes.push_back(node_definition());
     } else if (at(kw::node_capability_file) || at(kw::LIN_language_version)) {
@@ -110,6 +111,12 @@ void NcfParser::unknown_statement(std::string_view where, std::string_view what)
 
 void NcfParser::unexpected(std::string_view where) {
     error(std::string("Unexpected token ").append(where).append(": '").append(current().text).append("'"));
+    // A brace where a statement begins opens or closes nothing: no statement begins with
+    // one, and a '}' here was not taken for the end of the block.
+    if (at(Kind::LeftBrace) || at(Kind::RightBrace)) {
+        pass_stray();
+        return;
+    }
     // The stray tokens end where a statement can start at their own brace depth: at a name
     // or keyword, at the end of the block, or after a ';' or a braced block among them.
     // Skipping to the next ';' instead would take the statement after a stray byte along.
@@ -125,7 +132,7 @@ void NcfParser::unexpected(std::string_view where) {
 std::string NcfParser::name() {
     if (!at_name()) {
         error(NcfDialect::expected_message("name", current().text));
-        fault();
+        if (!passed_stray([](int kind) { return kind == Kind::Identifier; })) fault();
     }
     return take_text();
 }

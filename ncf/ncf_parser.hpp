@@ -94,14 +94,19 @@ private:
     using SeenKeywords = KeywordSet<NcfDialect>;
 
     // The statements of one block up to its end (`ends`), each read by `statement` unless its
-    // keyword was read before; `what` names them in warnings. Returns the keywords read.
+    // keyword was read before; `what` names them in warnings. A keyword misspelt one slip off
+    // is read as meant: a mandatory one here, so that it counts as read, the block's others
+    // where `statement` begins.
+    // Returns the keywords read.
     template <class Record>
     SeenKeywords statements(Record& record, void (NcfParser::*statement)(Record&),
                             std::initializer_list<int> mandatory, std::string_view what = "statement",
                             bool (NcfParser::*ends)() const = &NcfParser::at_block_end) {
         SeenKeywords read;
+        const BlockScope block(*this);
         while (!(this->*ends)()) {
             recovering([&] {
+                respell(mandatory);
                 const int keyword = statement_keyword(record);
                 if (keyword >= Kind::FirstKeyword && !read.insert(keyword)) {
                     skip_repeated(what);
@@ -132,13 +137,16 @@ private:
     // J2602 files), a word that is no keyword.
     int statement_keyword(const NcfStatusManagement& status) const;
 
-    // { item ... } where a token that starts no item (`starts`) starts an unknown statement.
+    // { item ... } where a token that starts no item (`starts`) starts an unknown statement;
+    // a name one slip off one of `keywords` is taken for that keyword.
     template <class Starts, class Read>
-    auto items(Starts starts, Read read, std::string_view where) {
+    auto items(Starts starts, Read read, std::string_view where, std::initializer_list<int> keywords = {}) {
         auto list = lenient_lists_.template start<decltype((this->*read)())>();
         expect(Kind::LeftBrace);
+        const BlockScope block(*this);
         while (!at_block_end()) {
             recovering([&] {
+                respell(keywords);
                 if ((this->*starts)()) {
                     list.push_back((this->*read)());
                 } else {

@@ -128,6 +128,72 @@ TYPED_TEST(ScannerStrings, StrayNonAsciiBytesAreInvalidTokens) {
     });
 }
 
+// A literal left open, or one whose opening quote was left out: the exact scanner reads
+// on to the next quote, or to the end; the lenient one ends the literal at its line's end,
+// before the ';', ',' or '}' and the comment there, when the quote after it does not end
+// a value, and takes a word or number glued to the last quote of its line for a literal.
+struct LeftOpenCase {
+    std::string_view input;
+    std::vector<std::string> exact;    // tokens with positions, then the diagnostics
+    std::vector<std::string> lenient;  // the same
+};
+
+template <class D>
+std::vector<std::string> tokens_and_diagnostics(std::string_view input, bool lenient) {
+    Scanner<D> scanner("f", std::string(input), lenient);
+    std::vector<std::string> out;
+    for (const Token& token : scan_all(scanner, input.size())) out.push_back(describe<D>(token, true));
+    for (const Diagnostic& d : scanner.diagnostics()) {
+        out.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message);
+    }
+    return out;
+}
+
+TYPED_TEST(ScannerStrings, LiteralLeftOpenEndsAtItsLineOnlyWhenLenient) {
+    const LeftOpenCase table[] = {
+        {"\"2.1;\nX = \"2.2\";",
+         {"String 2.1;\nX =  @1:1", "Real 2.2 @2:6", "String ; @2:9", "EndOfFile <EOF> @2:11",
+          "2:9 Unterminated string literal"},
+         {"String 2.1 @1:1", "Semicolon ; @1:5", "Identifier X @2:1", "Equals = @2:3", "String 2.2 @2:5",
+          "Semicolon ; @2:10", "EndOfFile <EOF> @2:11", "1:1 Unterminated string literal"}},
+        {"\"text }\n}",
+         {"String text }\n} @1:1", "EndOfFile <EOF> @2:2", "1:1 Unterminated string literal"},
+         {"String text @1:1", "RightBrace } @1:7", "RightBrace } @2:1", "EndOfFile <EOF> @2:2",
+          "1:1 Unterminated string literal"}},
+        {"\"a, b; // c\r\nd\"\"",
+         {"String a, b; // c\r\nd @1:1", "String  @2:3", "EndOfFile <EOF> @2:4", "2:3 Unterminated string literal"},
+         {"String a, b @1:1", "Semicolon ; @1:6", "Identifier d @2:1", "String  @2:2", "EndOfFile <EOF> @2:4",
+          "1:1 Unterminated string literal"}},
+        // A carriage return alone ends a line too.
+        {"\"on;\rX",
+         {"String on;\rX @1:1", "EndOfFile <EOF> @1:7", "1:1 Unterminated string literal"},
+         {"String on @1:1", "Semicolon ; @1:4", "Identifier X @1:5", "EndOfFile <EOF> @1:6",
+          "1:1 Unterminated string literal"}},
+        // A literal over two lines that ends as values end is read whole in both modes.
+        {"\"one\ntwo\" }", {"String one\ntwo @1:1", "RightBrace } @2:6", "EndOfFile <EOF> @2:7"},
+         {"String one\ntwo @1:1", "RightBrace } @2:6", "EndOfFile <EOF> @2:7"}},
+        // The opening quote left out: the text after the separator before the last quote.
+        {"v = J2602:1.0\";",
+         {"Identifier v @1:1", "Equals = @1:3", "Identifier J2602 @1:5", "Colon : @1:10", "Real 1.0 @1:11",
+          "String ; @1:14", "EndOfFile <EOF> @1:16", "1:14 Unterminated string literal"},
+         {"Identifier v @1:1", "Equals = @1:3", "String J2602:1.0 @1:5", "Semicolon ; @1:15", "EndOfFile <EOF> @1:16",
+          "1:5 String literal without opening quote"}},
+        {"x, Off state\" ;\n\"y\"",
+         {"Identifier x @1:1", "Comma , @1:2", "Identifier Off @1:4", "Identifier state @1:8", "String  ;\n @1:13",
+          "Identifier y @2:2", "String  @2:3", "EndOfFile <EOF> @2:4", "2:3 Unterminated string literal"},
+         {"Identifier x @1:1", "Comma , @1:2", "String Off state @1:4", "Semicolon ; @1:15", "String y @2:1",
+          "EndOfFile <EOF> @2:4", "1:4 String literal without opening quote"}},
+        // Not when a blank stands before the quote, or another quote follows on the line.
+        {"a \"b\"", {"Identifier a @1:1", "String b @1:3", "EndOfFile <EOF> @1:6"},
+         {"Identifier a @1:1", "String b @1:3", "EndOfFile <EOF> @1:6"}},
+    };
+    for (const LeftOpenCase& c : table) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
+        EXPECT_EQ(tokens_and_diagnostics<TypeParam>(c.input, false), c.exact);
+        EXPECT_EQ(tokens_and_diagnostics<TypeParam>(c.input, true), c.lenient);
+    }
+}
+
 TEST(Utf8Validator, TellsValidFromInvalid) {
     for (const std::string_view valid : {""sv, "a"sv, "\xC2\xB0"sv, "\xED\x9F\xBF"sv, "\xF4\x8F\xBF\xBF"sv}) {
         EXPECT_TRUE(is_valid_utf8(valid)) << ::testing::PrintToString(std::string(valid));

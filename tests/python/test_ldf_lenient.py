@@ -259,7 +259,7 @@ def test_frame_size_from_identifier(frame_id, size):
      [frame("G", 2, 1)]),
     ("Nodes { Master: M, 1e400 ms, 0.1 ms; Slaves: S; }", (2, 20, "Number out of range: 1e400"), "nodes",
      nodes("M", 0.0, 0.0, "S")),
-    ("Signals { A: 8, 0, M @; B: 8, 0, M; }", (2, 22, "Expected ;, found @"), "signals", [signal("B")]),
+    ("Signals { A: 8, 0, M @; B: 8, 0, M; }", (2, 22, "Expected ;, found @"), "signals", [signal("A"), signal("B")]),
     ("Signals { A: 8, 0, M; } }\nFrames { F: 1, M, 1 { } }", (2, 25, "Expected header statement or section, found }"),
      "frames", [frame("F", 1, 1)]),
     ("Channel_name = ;\n" + ONE_SIGNAL, (2, 16, "Expected identifier"), "signals", [signal("A")]),
@@ -268,8 +268,8 @@ def test_frame_size_from_identifier(frame_id, size):
     ("42;\n" + ONE_SIGNAL, (2, 1, "Expected header statement or section, found 42"), "signals", [signal("A")]),
     # The text ends: the open frame and section are closed there, with what was read.
     ("Frames { F: 1, M, 1 { A, 0;", (3, 1, "Expected }, found <EOF>"), "frames", [frame("F", 1, 1, ("A", 0))]),
-    # A string literal may span lines, so one left open runs to the end of the text: what
-    # stands before it is read, and the scanner's report is the only one.
+    # A string literal left open ends at the end of its line, before the ';' there: what
+    # stands around it is read, and the scanner's report is the only one.
     (ONE_SIGNAL + '\nChannel_name = "DB;\nFrames { F: 1, M, 1 { } }', (3, 16, "Unterminated string literal"),
      "signals", [signal("A")]),
 ], ids=["missing-semicolon", "missing-semicolon-at-line-end", "missing-brace-before-section",
