@@ -666,8 +666,6 @@ private:
 
     std::optional<Indentation> indentation() const { return indentation_of(current_->text.data()); }
 
-
-
     // The indentation of the token whose text starts at `token` when it is the first on its
     // line, read from the text; none when the text is not the text's own bytes (a literal,
     // or a token kept by scan_after_current), or a comment stands before it.
