@@ -231,7 +231,8 @@ def test_a_payload_of_the_wrong_length_names_the_frame_and_both_lengths(payload)
 @pytest.mark.parametrize("payload, kind", [("10 27", "str"), ("ab", "str"), (0x1027, "int"), (None, "NoneType")])
 def test_a_payload_that_is_not_bytes_like_is_a_type_error(payload, kind):
     f = frame([("A", 8, "0", 0)], length=2)
-    with pytest.raises(TypeError, match=fr"frame 'F': the payload must be bytes-like \(bytes, bytearray or memoryview\), not {kind}"):
+    expected = fr"frame 'F': the payload must be bytes-like \(bytes, bytearray or memoryview\), not {kind}"
+    with pytest.raises(TypeError, match=expected):
         f.decode(payload)
 
 
