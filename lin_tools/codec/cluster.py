@@ -107,14 +107,15 @@ class _Builder:
                 self.complain(item, f"Frame '{name}' carries signal '{item.signal_name}' twice")
                 continue
             carried.add(item.signal_name)
-            signal = Signal(definition.name, item.signal_offset, definition.size,
-                            _init_value(definition.init_value, definition.size),
-                            self.encoding_of.get(definition.name))
-            problem = misplaced(signal, length)
+            # Checked before the initial value is laid out, which takes memory in proportion
+            # to the size the file gives.
+            problem = misplaced(definition.name, item.signal_offset, definition.size, length)
             if problem is not None:
                 self.complain(item, f"Frame '{name}': {problem}")
                 continue
-            signals.append(signal)
+            signals.append(Signal(definition.name, item.signal_offset, definition.size,
+                                  _init_value(definition.init_value, definition.size),
+                                  self.encoding_of.get(definition.name)))
         return Frame(name, frame_id, length, publisher, signals)
 
     def frames(self) -> list[Frame]:

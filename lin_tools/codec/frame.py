@@ -22,10 +22,11 @@ def wrong_length(length: int) -> str | None:
     return None
 
 
-def misplaced(signal: Signal, length: int) -> str | None:
-    """Why `signal` cannot sit in a payload of `length` bytes, or None when it can."""
-    if signal.size < 1 or signal.offset < 0 or signal.offset + signal.size > 8 * length:
-        return f"Signal '{signal.name}' of {signal.size} bits at bit {signal.offset} is outside the {length} bytes"
+def misplaced(name: str, offset: int, size: int, length: int) -> str | None:
+    """Why a signal of `size` bits at bit `offset` cannot sit in a payload of `length` bytes,
+    or None when it can."""
+    if size < 1 or offset < 0 or offset + size > 8 * length:
+        return f"Signal '{name}' of {size} bits at bit {offset} is outside the {length} bytes"
     return None
 
 
@@ -41,7 +42,7 @@ class Frame:
         if problem is not None:
             raise ValueError(f"frame {name!r}: {problem}")
         for signal in signals:
-            problem = misplaced(signal, length)
+            problem = misplaced(signal.name, signal.offset, signal.size, length)
             if problem is not None:
                 raise ValueError(f"frame {name!r}: {problem}")
         self.name = name

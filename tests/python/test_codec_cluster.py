@@ -1,6 +1,7 @@
 """Clusters: loading, finding frames, the diagnostic frames, and what stops a load."""
 
 import pathlib
+import tracemalloc
 
 import pytest
 import quillane
@@ -96,6 +97,23 @@ def test_files_with_errors_do_not_load(tmp_path, text, messages):
     for diagnostic in caught.value.diagnostics:
         assert f"{diagnostic.file}:{diagnostic.line}:{diagnostic.column}: {diagnostic.message}" in str(caught.value)
     assert isinstance(caught.value, ValueError)
+
+
+@pytest.mark.parametrize("old, new", [
+    ("DoorIdent: 0x21, DoorFL, 4 {", "DoorIdent: 0x21, DoorFL, 100000 {"),
+    ("DoorSerial: 32, {", "DoorSerial: 2147483647, {"),
+], ids=["frame", "signal"])
+def test_a_bogus_size_is_refused_before_it_is_laid_out(tmp_path, old, new):
+    path = tmp_path / "x.ldf"
+    path.write_text(EXAMPLE.read_text().replace(old, new))
+    tracemalloc.start()
+    try:
+        with pytest.raises(lin_tools.LoadError, match="Frame 'DoorIdent'"):
+            lin_tools.load_file(path)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert peak < 2**20
 
 
 def test_warnings_do_not_stop_a_load(tmp_path):
