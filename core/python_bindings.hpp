@@ -81,8 +81,9 @@ void register_records(pybind11::module_& module, RecordList<Records...>) {
     (register_record<Records>(module), ...);
 }
 
-// A parser's file name: text, or bytes holding UTF-8. Anything else could not be shown
-// in the diagnostics and records that repeat the name, so it is refused at once.
+// A parser's file name: text, or bytes holding UTF-8, or a path object (os.PathLike) of
+// either, as open() takes. Anything else could not be shown in the diagnostics and records
+// that repeat the name, so it is refused at once.
 struct FileName {
     std::string text;
 };
@@ -145,9 +146,17 @@ struct pybind11::detail::type_caster<lin::SourceText> {
 
 template <>
 struct pybind11::detail::type_caster<lin::FileName> {
-    PYBIND11_TYPE_CASTER(lin::FileName, const_name(PYBIND11_STRING_NAME));
+    PYBIND11_TYPE_CASTER(lin::FileName, const_name("str | os.PathLike[str]"));
 
     bool load(handle source, bool convert) {
+        object path;  // keeps the str or bytes of a path object alive while it is read
+        if (source && !PyUnicode_Check(source.ptr()) && !PyBytes_Check(source.ptr()) &&
+            hasattr(type::handle_of(source), "__fspath__")) {
+            PyObject* text = PyOS_FSPath(source.ptr());
+            if (text == nullptr) throw error_already_set();
+            path = reinterpret_steal<object>(text);
+            source = path;
+        }
         if (!source || !(PyUnicode_Check(source.ptr()) || PyBytes_Check(source.ptr()))) {
             make_caster<std::string> other;  // whatever else a str argument accepts
             if (!other.load(source, convert)) return false;

@@ -23,15 +23,16 @@ if TYPE_CHECKING:
     import numpy
     import numpy.typing
 
-    from lin_tools.codec.frame import Frame
-
     Array = numpy.ndarray[Any, Any]
 
 # A signal up to this many bits converts through a table of every raw value's result, made
 # once by the same conversion that `Frame.decode` uses, and read with one gather; a wider
 # one is converted line by line of its encoding.
-TABLE_BITS = 16
+ARRAY_TABLE_BITS = 16
 
+BYTES_LIKE = (bytes, bytearray, memoryview)
+
+# Every payload is read as one little-endian uint64: a LIN frame has at most 8 bytes.
 WORD_BYTES = 8
 
 
@@ -43,14 +44,14 @@ def _numpy() -> Any:
     return numpy
 
 
-def decode_array(frame: "Frame", payloads: "numpy.typing.ArrayLike | Sequence[Payload]", scaling: bool,
+def decode_array(name: str, length: int, signals: Sequence[Signal],
+                 payloads: "numpy.typing.ArrayLike | Sequence[Payload]", scaling: bool,
                  decode_choices: bool) -> "dict[str, Array]":
+    """`Frame.decode_array` of the frame `name` of `length` bytes carrying `signals`."""
     np = _numpy()
-    if frame.length > WORD_BYTES:
-        raise ValueError(f"frame {frame.name!r} is {frame.length} bytes long; arrays are decoded for frames of at most 8 bytes")
-    words = _words(np, frame, payloads)
+    words = _words(np, name, length, payloads)
     result: dict[str, Array] = {}
-    for signal in frame.signals:
+    for signal in signals:
         raw = (words >> np.uint64(signal.offset)) & np.uint64(signal.mask)
         if signal.is_array:
             result[signal.name] = _byte_array(np, signal, raw, scaling)
@@ -61,26 +62,38 @@ def decode_array(frame: "Frame", payloads: "numpy.typing.ArrayLike | Sequence[Pa
     return result
 
 
-def _words(np: Any, frame: "Frame", payloads: Any) -> "Array":
+def _words(np: Any, name: str, length: int, payloads: Any) -> "Array":
     """The payloads as one little-endian uint64 each, zero bytes after the frame's length."""
     if isinstance(payloads, np.ndarray):
         matrix = payloads
     else:
-        payloads = list(payloads)
-        for payload in payloads:
-            if len(payload) != frame.length:
-                raise ValueError(f"frame {frame.name!r} is {frame.length} bytes long, got {len(payload)} bytes")
-        matrix = np.frombuffer(b"".join(payloads), dtype=np.uint8).reshape(len(payloads), frame.length)
-    if matrix.ndim != 2 or matrix.shape[1] != frame.length:
-        raise ValueError(f"frame {frame.name!r} is {frame.length} bytes long, got payloads of shape {matrix.shape}")
+        rows = [payload if isinstance(payload, BYTES_LIKE) else _listed(name, payload) for payload in payloads]
+        for row in rows:
+            if len(row) != length:
+                raise ValueError(f"frame {name!r} is {length} bytes long, got {len(row)} bytes")
+        matrix = np.frombuffer(b"".join(rows), dtype=np.uint8).reshape(len(rows), length)
+    if matrix.ndim != 2 or matrix.shape[1] != length:
+        raise ValueError(f"frame {name!r} is {length} bytes long, got payloads of shape {matrix.shape}")
     if matrix.dtype != np.uint8:
-        raise ValueError(f"payloads of frame {frame.name!r} must be uint8, got {matrix.dtype}")
-    if frame.length != WORD_BYTES or not matrix.flags.c_contiguous:
+        raise ValueError(f"payloads of frame {name!r} must be uint8, got {matrix.dtype}")
+    if length != WORD_BYTES or not matrix.flags.c_contiguous:
         padded = np.zeros((matrix.shape[0], WORD_BYTES), dtype=np.uint8)
-        padded[:, :frame.length] = matrix
+        padded[:, :length] = matrix
         matrix = padded
     words: Array = matrix.view("<u8")[:, 0]
     return words
+
+
+def _listed(name: str, payload: Any) -> bytes:
+    """A payload given as a sequence of ints, such as a row of a nested list, as bytes."""
+    try:
+        # Through a list, so that neither an int (bytes(3) is three zeros) nor a str passes.
+        return bytes(list(payload))
+    except TypeError:
+        raise TypeError(f"a payload of frame {name!r} must be bytes-like or a sequence of ints, "
+                        f"not {type(payload).__name__}") from None
+    except ValueError:
+        raise ValueError(f"a payload of frame {name!r} holds a number that is not a byte 0..255") from None
 
 
 def _byte_array(np: Any, signal: Signal, raw: "Array", scaling: bool) -> "Array":
@@ -96,14 +109,15 @@ def _byte_array(np: Any, signal: Signal, raw: "Array", scaling: bool) -> "Array"
 
 def _bcd(np: Any, digits: "Array") -> "Array":
     """Packed BCD of each row, the first byte most significant; -1 for a nibble above 9."""
-    nibbles = np.stack([digits >> 4, digits & 15], axis=-1).reshape(digits.shape[0], -1).astype(np.int64)
+    rows, width = digits.shape
+    nibbles = np.stack([digits >> 4, digits & 15], axis=-1).reshape(rows, 2 * width).astype(np.int64)
     weights = 10 ** np.arange(nibbles.shape[1] - 1, -1, -1, dtype=np.int64)
     numbers: Array = np.where((nibbles <= 9).all(axis=1), nibbles @ weights, -1)
     return numbers
 
 
 def _scaled(np: Any, signal: Signal, encoding: Encoding, raw: "Array", decode_choices: bool) -> "Array":
-    if signal.size <= TABLE_BITS:
+    if signal.size <= ARRAY_TABLE_BITS:
         return _table(encoding, signal.size, decode_choices)[raw]
     if encoding.byte_form is not None:  # wide BCD or ASCII: value by value, as decode does
         convert = _requested(scalar_decoder(encoding, signal.size, decode_choices), decode_choices)

@@ -6,7 +6,7 @@ from dataclasses import dataclass
 
 import quillane
 from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
-from lin_tools.codec.frame import Frame, misplaced
+from lin_tools.codec.frame import Frame, misplaced, wrong_length
 from lin_tools.codec.signal import Signal
 from lin_tools.plain import to_plain
 
@@ -25,7 +25,7 @@ class ClusterProblem:
     message: str
 
 
-Finding = quillane.Diagnostic | ClusterProblem
+LoadDiagnostic = quillane.Diagnostic | ClusterProblem
 
 
 class LoadError(ValueError):
@@ -33,8 +33,8 @@ class LoadError(ValueError):
     (parser diagnostics and unresolved names), each listed in the message as
     ``FILE:LINE:COL: MESSAGE``."""
 
-    def __init__(self, summary: str, diagnostics: Sequence[Finding] = ()) -> None:
-        self.diagnostics: tuple[Finding, ...] = tuple(diagnostics)
+    def __init__(self, summary: str, diagnostics: Sequence[LoadDiagnostic] = ()) -> None:
+        self.diagnostics: tuple[LoadDiagnostic, ...] = tuple(diagnostics)
         lines = [summary] + [f"{d.file}:{d.line}:{d.column}: {d.message}" for d in self.diagnostics]
         super().__init__("\n".join(lines))
 
@@ -85,9 +85,16 @@ class _Builder:
         assert isinstance(line, int) and isinstance(column, int)
         self.problems.append(ClusterProblem(self.ldf.filename, line, column, message))
 
-    def frame(self, name: str, frame_id: int, length: int, publisher: str | None,
+    def frame(self, record: object, name: str, frame_id: int, length: int, publisher: str | None,
               placed: Sequence[quillane.LdfFrameSignal | quillane.LdfDiagnosticFrameSignal],
-              defined: Mapping[str, quillane.LdfSignal | quillane.LdfDiagnosticSignal]) -> Frame:
+              defined: Mapping[str, quillane.LdfSignal | quillane.LdfDiagnosticSignal]) -> Frame | None:
+        """The frame written at `record`, or None when its length is not one a frame can have."""
+        problem = wrong_length(length)
+        if problem is not None:
+            # Refused before its signals are placed: a payload of that size would cost memory
+            # and time in proportion to the number written.
+            self.complain(record, f"Frame '{name}': {problem}")
+            return None
         signals = []
         carried: set[str] = set()
         for item in placed:
@@ -100,38 +107,44 @@ class _Builder:
                 self.complain(item, f"Frame '{name}' carries signal '{item.signal_name}' twice")
                 continue
             carried.add(item.signal_name)
-            signal = Signal(definition.name, item.signal_offset, definition.size,
-                            _init_value(definition.init_value, definition.size),
-                            self.encoding_of.get(definition.name))
-            problem = misplaced(signal, length)
+            # Checked before the initial value is laid out, which takes memory in proportion
+            # to the size the file gives.
+            problem = misplaced(definition.name, item.signal_offset, definition.size, length)
             if problem is not None:
                 self.complain(item, f"Frame '{name}': {problem}")
                 continue
-            signals.append(signal)
+            signals.append(Signal(definition.name, item.signal_offset, definition.size,
+                                  _init_value(definition.init_value, definition.size),
+                                  self.encoding_of.get(definition.name)))
         return Frame(name, frame_id, length, publisher, signals)
 
     def frames(self) -> list[Frame]:
+        """Every frame that builds; what stops the others is in `problems`."""
         ldf = self.ldf
         signals = {signal.name: signal for signal in reversed(ldf.signals)}
-        frames = [self.frame(f.name, f.frame_id, f.frame_size, f.published_by, f.signals, signals)
+        frames = [self.frame(f, f.name, f.frame_id, f.frame_size, f.published_by, f.signals, signals)
                   for f in ldf.frames]
         diagnostic_signals = {signal.name: signal for signal in reversed(ldf.diagnostic_signals)}
         for pair in ldf.diagnostic_frames:
-            frames.append(self.frame("MasterReq", pair.master_id, DIAGNOSTIC_FRAME_LENGTH,
+            frames.append(self.frame(pair, "MasterReq", pair.master_id, DIAGNOSTIC_FRAME_LENGTH,
                                      ldf.nodes.master, pair.master_signals, diagnostic_signals))
-            frames.append(self.frame("SlaveResp", pair.slave_id, DIAGNOSTIC_FRAME_LENGTH,
+            frames.append(self.frame(pair, "SlaveResp", pair.slave_id, DIAGNOSTIC_FRAME_LENGTH,
                                      None, pair.slave_signals, diagnostic_signals))
-        return frames
+        return [frame for frame in frames if frame is not None]
 
 
 class Cluster:
     """The frames of one LIN cluster: its unconditional frames and, when the file has them,
     the diagnostic frames MasterReq and SlaveResp. Raises LoadError when a frame carries a
     signal that the file does not define, that lies outside the frame or that it already
-    carries, or when a
-    representation names an encoding type that the file does not define."""
+    carries, when a frame's length is outside 1..8 bytes, or when a representation names
+    an encoding type that the file does not define. Raises TypeError for anything but a
+    parsed LDF: `load_file` reads one from a file."""
 
     def __init__(self, ldf: quillane.LdfFile) -> None:
+        if not isinstance(ldf, quillane.LdfFile):
+            raise TypeError(f"Cluster takes a parsed quillane.LdfFile, not {type(ldf).__name__}; "
+                            "to read an LDF file, call lin_tools.load_file(path)")
         builder = _Builder(ldf)
         frames = builder.frames()
         if builder.problems:
@@ -175,16 +188,13 @@ def load_file(path: str | os.PathLike[str]) -> Cluster:
     try:
         parser = quillane.LdfParser(name, lenient=True)
     except RuntimeError as error:
-        raise LoadError(f"cannot read {name}: {error}") from error
-    try:
-        ldf = parser.parse()
-    except (ValueError, IndexError) as error:
-        raise LoadError(f"cannot load {name}: {error}", _errors(parser)) from error
-    errors = _errors(parser)
+        # The parser's message names the file and says why; its traceback would add nothing.
+        raise LoadError(str(error)) from None
+    # A lenient parse does not raise: a number that does not convert is an error at its token.
+    ldf = parser.parse()
+    errors = [d for d in parser.get_diagnostics() if d.severity == quillane.Diagnostic.Error]
+    if errors and name.lower().endswith(".ncf"):
+        raise LoadError(f"cannot load {name}: it is a node capability file (NCF); load_file reads LDF files")
     if errors:
         raise LoadError(f"cannot load {name}:", errors)
     return Cluster(ldf)
-
-
-def _errors(parser: quillane.LdfParser) -> list[Finding]:
-    return [d for d in parser.get_diagnostics() if d.severity == quillane.Diagnostic.Error]

@@ -13,15 +13,16 @@ from lin_tools.codec.signal import Conversion
 FrameDecoder = Callable[[Payload], dict[str, Value]]
 
 
-def frame_decoder(length: int, wrong_length: Callable[[Payload], None], names: Sequence[str],
+def frame_decoder(length: int, check_payload: Callable[[object], None], names: Sequence[str],
                   shifts: Sequence[int], masks: Sequence[int],
                   conversions: Sequence[Conversion]) -> FrameDecoder:
-    """A function from a payload to the dict of every signal's value in signal order; it
-    calls `wrong_length` (which raises) for a payload that is not `length` bytes long."""
+    """A function from a payload to the dict of every signal's value in signal order. A
+    payload that is not bytes of `length` goes to `check_payload` first, which raises for
+    one that is not bytes-like or not `length` bytes long."""
     # The generated factory takes every bound value as a parameter, so the decoding function
     # reads them as fast closure variables: N<i> is a name, T<i> a table, C<i> a function.
-    parameters = ["WRONG_LENGTH", "FROM_BYTES"]
-    values: list[object] = [wrong_length, int.from_bytes]
+    parameters = ["CHECK_PAYLOAD", "BYTES", "FROM_BYTES"]
+    values: list[object] = [check_payload, bytes, int.from_bytes]
     items = []
     for index, (name, shift, mask, conversion) in enumerate(zip(names, shifts, masks, conversions, strict=True)):
         raw = "(payload >> %d) & %d" % (int(shift), int(mask))
@@ -40,8 +41,8 @@ def frame_decoder(length: int, wrong_length: Callable[[Payload], None], names: S
         items.append("N%d: %s" % (index, value))
     source = ("def make(%s):\n"
               "    def decode(data):\n"
-              "        if len(data) != %d:\n"
-              "            WRONG_LENGTH(data)\n"
+              "        if type(data) is not BYTES or len(data) != %d:\n"
+              "            CHECK_PAYLOAD(data)\n"
               "        payload = FROM_BYTES(data, 'little')\n"
               "        return {%s}\n"
               "    return decode\n") % (", ".join(parameters), int(length), ", ".join(items))

@@ -53,9 +53,11 @@ class PhysicalRange:
 
     def clamped_raw(self, physical: float) -> int:
         """The raw value nearest to `physical`, held inside minimum..maximum."""
-        raw = self.minimum if self.scale == 0 else round_half_away(
-            (physical - self.offset) / self.scale)
-        return min(max(raw, self.minimum), self.maximum)
+        if self.scale == 0:
+            return self.minimum
+        # Held before rounding: a number far outside the range may not even have an integer
+        # (1e308 / 0.001 is an infinite float).
+        return round_half_away(min(max((physical - self.offset) / self.scale, self.minimum), self.maximum))
 
     def distance(self, physical: float) -> float:
         low, high = self.bounds()

@@ -11,23 +11,38 @@ if TYPE_CHECKING:
     import numpy
     import numpy.typing
 
+# A LIN response carries 1 to 8 data bytes.
+MAX_LENGTH = 8
 
-def misplaced(signal: Signal, length: int) -> str | None:
-    """Why `signal` cannot sit in a payload of `length` bytes, or None when it can."""
-    if signal.size < 1 or signal.offset < 0 or signal.offset + signal.size > 8 * length:
-        return f"Signal '{signal.name}' of {signal.size} bits at bit {signal.offset} is outside the {length} bytes"
+
+def wrong_length(length: int) -> str | None:
+    """Why a frame cannot be `length` bytes long, or None when it can."""
+    if not 1 <= length <= MAX_LENGTH:
+        return f"a LIN frame is 1 to {MAX_LENGTH} bytes long, not {length}"
+    return None
+
+
+def misplaced(name: str, offset: int, size: int, length: int) -> str | None:
+    """Why a signal of `size` bits at bit `offset` cannot sit in a payload of `length` bytes,
+    or None when it can."""
+    if size < 1 or offset < 0 or offset + size > 8 * length:
+        return f"Signal '{name}' of {size} bits at bit {offset} is outside the {length} bytes"
     return None
 
 
 class Frame:
     """A frame of a cluster: `frame_id` 0..63, `length` in bytes, `publisher` the node
     that sends its response (None for the slave response, which any slave may send).
-    Raises ValueError for a signal that does not lie inside the payload."""
+    Raises ValueError for a length outside 1..8 and for a signal that does not lie inside
+    the payload."""
 
     def __init__(self, name: str, frame_id: int, length: int, publisher: str | None,
                  signals: Sequence[Signal]) -> None:
+        problem = wrong_length(length)
+        if problem is not None:
+            raise ValueError(f"frame {name!r}: {problem}")
         for signal in signals:
-            problem = misplaced(signal, length)
+            problem = misplaced(signal.name, signal.offset, signal.size, length)
             if problem is not None:
                 raise ValueError(f"frame {name!r}: {problem}")
         self.name = name
@@ -59,8 +74,14 @@ class Frame:
         except KeyError:
             raise KeyError(f"frame {self.name!r} has no signal {name!r}") from None
 
-    def _wrong_length(self, data: Payload) -> None:
-        raise ValueError(f"frame {self.name!r} is {self.length} bytes long, got {len(data)} bytes")
+    def _check_payload(self, data: object) -> None:
+        """Raises TypeError for anything but bytes-like data and ValueError for a payload
+        whose length is not the frame's."""
+        if not isinstance(data, (bytes, bytearray, memoryview)):
+            raise TypeError(f"frame {self.name!r}: the payload must be bytes-like "
+                            f"(bytes, bytearray or memoryview), not {type(data).__name__}")
+        if len(data) != self.length:
+            raise ValueError(f"frame {self.name!r} is {self.length} bytes long, got {len(data)} bytes")
 
     def decode(self, data: Payload, scaling: bool = True, decode_choices: bool = True) -> dict[str, Value]:
         """The value of every signal in `data`, in the frame's signal order.
@@ -69,13 +90,13 @@ class Frame:
         float, one equal to a logical value gives its text (with `decode_choices`, else the
         raw int), BCD and ASCII encodings give an int and a str, and anything else the raw
         int; the first matching line of the encoding wins. Without it every value is raw:
-        an int, or bytes for a byte array. Raises ValueError only for a payload whose
-        length is not the frame's.
+        an int, or bytes for a byte array. Raises TypeError for data that is not bytes-like
+        and ValueError for a payload whose length is not the frame's, nothing else.
         """
         decode = self._decoders.get((scaling, decode_choices))
         if decode is None:
             decode = self._decoders[scaling, decode_choices] = frame_decoder(
-                self.length, self._wrong_length,
+                self.length, self._check_payload,
                 [signal.name for signal in self.signals], [signal.offset for signal in self.signals],
                 [signal.mask for signal in self.signals],
                 [signal.conversion(scaling, decode_choices) for signal in self.signals])
@@ -121,4 +142,4 @@ class Frame:
         N values (N × bytes for a byte array). Needs numpy (the ``arrays`` extra); see
         `lin_tools.codec.arrays.decode_array` for the types that come back."""
         from lin_tools.codec.arrays import decode_array
-        return decode_array(self, payloads, scaling, decode_choices)
+        return decode_array(self.name, self.length, self.signals, payloads, scaling, decode_choices)

@@ -24,11 +24,18 @@ def checksum(data: bytes | bytearray | memoryview | Iterable[int], protected_id:
     the bus (``protected_id(frame_id)``), not the bare frame identifier.
 
     The bytes are added with the carry wrapped around (256 counts as 1) and the sum inverted.
+    Raises TypeError for a `data` or `protected_id` of the wrong type (a str is not data).
     """
+    if isinstance(data, str):
+        raise TypeError("checksum() argument 'data' must be bytes-like or an iterable of ints, not str")
+    if protected_id is not None and not isinstance(protected_id, int):
+        raise TypeError(f"checksum() argument 'protected_id' must be an int, not {type(protected_id).__name__}")
     if protected_id is not None and not 0 <= protected_id <= 0xFF:
         raise ValueError(f"protected identifier {protected_id} is not a byte")
     total = 0 if protected_id is None else protected_id
     for byte in data:
+        if not isinstance(byte, int):
+            raise TypeError(f"checksum() argument 'data' holds {byte!r}, which is not an int")
         if not 0 <= byte <= 0xFF:
             raise ValueError(f"checksum data holds {byte}, which is not a byte")
         total += byte

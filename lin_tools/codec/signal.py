@@ -24,7 +24,7 @@ Encoder = Callable[[object], int]
 
 # Signals up to this many bits decode through a table of every raw value's result, made
 # once: one indexing instead of a Python call per value.
-TABLE_BITS = 12
+DECODE_TABLE_BITS = 12
 
 
 class EncodeError(ValueError):
@@ -61,7 +61,8 @@ def scalar_decoder(encoding: Encoding, size: int, decode_choices: bool) -> Decod
             if minimum <= raw <= maximum:
                 return raw * scale + offset
         if from_bytes is not None:
-            value = from_bytes(raw.to_bytes(width, "big"))
+            # The bytes in the order sent, least significant first, as a byte array holds them.
+            value = from_bytes(raw.to_bytes(width, "little"))
             if value is not None:
                 return value
         return raw
@@ -105,7 +106,7 @@ class Signal:
         if not scaling or self.encoding is None:
             return None
         convert = scalar_decoder(self.encoding, self.size, decode_choices)
-        if self.size <= TABLE_BITS:
+        if self.size <= DECODE_TABLE_BITS:
             return tuple(convert(raw) for raw in range(1 << self.size))
         return convert
 
@@ -171,7 +172,7 @@ class Signal:
         if encoding.byte_form == "ascii":
             data = encode_ascii(text, self.byte_count)
             if data is not None:
-                return int.from_bytes(data, "big")
+                return int.from_bytes(data, "little")
         raise self._fail(text, f"not a text of encoding {encoding.name!r}")
 
     def _number_raw(self, encoding: Encoding, number: float, strict: bool) -> int:
@@ -186,7 +187,7 @@ class Signal:
         if encoding.byte_form == "bcd" and isinstance(number, int):
             data = encode_bcd(number, self.byte_count)
             if data is not None:
-                return int.from_bytes(data, "big")
+                return int.from_bytes(data, "little")
         if not ranges and isinstance(number, int):
             return number  # as decoding gives a raw value that no logical value names
         if strict:

@@ -5,6 +5,7 @@ Records only come out of a parse: every class but the parser and `Diagnostic.Sev
 raises TypeError when called, and every attribute is read-only.
 """
 
+import os
 from typing import ClassVar, Never, SupportsIndex, SupportsInt, TypeAlias, type_check_only
 
 @type_check_only
@@ -287,10 +288,11 @@ class NcfFile(_Record):
 class NcfParser(metaclass=_Pybind11Type):
     """Reads one NCF text, from `content` or else from the file `filename`."""
 
-    def __init__(self, filename: str = "", content: str = "", *, lenient: bool = False) -> None:
+    def __init__(self, filename: str | os.PathLike[str] = "", content: str = "", *, lenient: bool = False) -> None:
         """A non-empty `content` is the text and the file is not opened; otherwise the
         file is read now, and RuntimeError("Cannot open file NAME") is raised if it cannot
-        be. `filename` goes into every diagnostic and into `NcfFile.filename`.
+        be. `filename`, or the text of a path object (`os.fspath`), goes into every diagnostic
+        and into `NcfFile.filename`.
 
         With `lenient`, the parse reads what every revision of the format writes, skips
         statements the records have no place for with one Warning each, recovers after a

@@ -2,7 +2,11 @@
 schedule loads, an NCF compared with the LDFs named with it, and a rule that fails."""
 
 import json
+import os
 import pathlib
+import re
+import subprocess
+import sys
 
 import pytest
 from fixtures.cli.support import LDF_OK, NCF_OK, assert_valid_sarif, run
@@ -172,13 +176,19 @@ def test_rule_that_fails_is_an_internal_error_of_its_file(folder, monkeypatch, c
 
 
 def test_readme_example_prints_what_it_shows(tmp_path):
+    """The example's commands, run by bash as written from the repository's top folder, with
+    lin-check that of this interpreter; its scratch file goes to a folder of the test's."""
     readme = (EXAMPLES.parent / "README.md").read_text(encoding="utf-8")
-    block = readme[readme.index("$ sed 's/NAD = 0x10 to 0x13;") :]
+    block = readme[readme.index("$ tampered=$(mktemp -d)") :]
     block = block[: block.index("```")].splitlines()
-    ncf = (EXAMPLES / "node.ncf").read_text(encoding="utf-8")
-    tampered = ncf.replace("NAD = 0x10 to 0x13;", "NAD = 0x30;").replace("length = 6;", "length = 7;")
-    (tmp_path / "examples").mkdir()
-    (tmp_path / "examples" / "cluster.ldf").write_text((EXAMPLES / "cluster.ldf").read_text(encoding="utf-8"))
-    (tmp_path / "tampered.ncf").write_text(tampered, encoding="utf-8")
-    assert block[1] == "$ lin-check --quiet examples/cluster.ldf tampered.ncf"
-    assert run(*block[1].split()[2:], cwd=tmp_path)[1].splitlines() == block[2:]
+    commands = [line.removeprefix("$ ") for line in block if line.startswith("$ ")]
+    script = "\n".join([f'lin-check() {{ "{sys.executable}" -m lin_tools "$@"; }}', *commands])
+    environment = {**os.environ, "TMPDIR": str(tmp_path)}
+    done = subprocess.run(["bash", "-euc", script], cwd=EXAMPLES.parent, env=environment,
+                          capture_output=True, text=True, check=False)
+    assert (done.returncode, done.stderr) == (1, "")
+    scratch = re.compile(r"^\S*/tampered\.ncf:", re.MULTILINE)
+    (folder,) = {match.group() for match in scratch.finditer(done.stdout)}
+    assert folder.startswith(f"{tmp_path}/tmp.")
+    shown = "\n".join(line for line in block if not line.startswith("$ "))
+    assert scratch.sub("tampered.ncf:", done.stdout) == scratch.sub("tampered.ncf:", shown) + "\n"

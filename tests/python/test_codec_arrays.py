@@ -60,11 +60,11 @@ def test_arrays_hold_what_decode_gives(wide, payloads, scaling, decode_choices):
 def test_wide_bcd_and_ascii_scalars_decode_as_one_at_a_time(decode_choices):
     f = frame([("Num", 24, "0", 0), ("Txt", 24, "0", 24)], length=6, encodings="  D { bcd_value; }\n  A { ascii_value; }\n",
               representations="  D: Num;\n  A: Txt;\n")
-    payloads = [bytes([0x56, 0x34, 0x12]) + b"IL\x80", bytes([0x5A, 0, 0]) + b"NIL"]
+    payloads = [bytes([0x12, 0x34, 0x56]) + b"IL\x80", bytes([0x5A, 0, 0]) + b"LIN"]
     arrays = f.decode_array(payloads, decode_choices=decode_choices)
     assert arrays["Num"].tolist() == [123456, 0x5A]
-    # Scalar ASCII reads the value most significant byte first: 'NIL' is sent as b"LIN".
-    assert arrays["Txt"].tolist() == ([0x80_4C_49, "LIN"] if decode_choices else [0x80_4C_49, 0x4C_49_4E])
+    # Scalars read their bytes in the order sent, as byte arrays do; the raw value of b"LIN" is 0x4E494C.
+    assert arrays["Txt"].tolist() == ([0x80_4C_49, "LIN"] if decode_choices else [0x80_4C_49, 0x4E_49_4C])
     assert [f.decode(p, decode_choices=decode_choices)["Txt"] for p in payloads] == [0x80_4C_49, "LIN"]
 
 
@@ -98,4 +98,31 @@ def test_payloads_of_the_wrong_length_are_refused(wide, payloads, message):
     if payloads == "matrix":
         payloads = numpy.zeros((2, 7), numpy.uint8)
     with pytest.raises(ValueError, match=message):
+        wide.decode_array(payloads)
+
+
+@pytest.mark.parametrize("given", [[], "matrix"])
+def test_no_payloads_give_empty_arrays_of_every_kind(wide, given):
+    bcd = frame([("Id", 16, "{0, 0}", 0)], length=2, encodings="  D { bcd_value; }\n", representations="  D: Id;\n")
+    for f in (wide, bcd):
+        payloads = numpy.zeros((0, f.length), numpy.uint8) if given == "matrix" else given
+        for options in ({"scaling": False}, {}, {"decode_choices": True}):
+            arrays = f.decode_array(payloads, **options)
+            assert {name: len(values) for name, values in arrays.items()} == {s.name: 0 for s in f.signals}
+
+
+def test_a_nested_list_decodes_as_its_bytes(wide, payloads):
+    nested = [list(payload) for payload in payloads]
+    from_bytes, from_lists = wide.decode_array(payloads), wide.decode_array(nested)
+    assert all(numpy.array_equal(from_lists[name], values) for name, values in from_bytes.items())
+
+
+@pytest.mark.parametrize("payloads, error, message", [
+    ([[0] * 7 + [256]], ValueError, "a payload of frame 'F' holds a number that is not a byte 0..255"),
+    ([[0] * 7 + [0.5]], TypeError, "a payload of frame 'F' must be bytes-like or a sequence of ints, not list"),
+    ([8], TypeError, "a payload of frame 'F' must be bytes-like or a sequence of ints, not int"),
+    (["abcdefgh"], TypeError, "a payload of frame 'F' must be bytes-like or a sequence of ints, not str"),
+])
+def test_payloads_that_are_not_bytes_are_refused(wide, payloads, error, message):
+    with pytest.raises(error, match=message):
         wide.decode_array(payloads)

@@ -1,6 +1,7 @@
 """Clusters: loading, finding frames, the diagnostic frames, and what stops a load."""
 
 import pathlib
+import tracemalloc
 
 import pytest
 import quillane
@@ -82,6 +83,9 @@ def broken(old, new, anchor, column, message):
            "Frame 'LightStatus': Signal 'RainLightError' of 1 bits at bit 24 is outside the 3 bytes"),
     broken("  MirrorFold: 1, 0, BCM, DoorFL;", "  MirrorFold: 0, 0, BCM, DoorFL;", "    MirrorFold, 2;", 5,
            "Frame 'BcmCommand': Signal 'MirrorFold' of 0 bits at bit 2 is outside the 2 bytes"),
+    # A length no LIN frame has, however its signals fit.
+    *(broken("DoorIdent: 0x21, DoorFL, 4 {", f"DoorIdent: 0x21, DoorFL, {length} {{", "DoorIdent: 0x21", 3,
+             f"Frame 'DoorIdent': a LIN frame is 1 to 8 bytes long, not {length}") for length in (0, 9, 3000)),
 ])
 def test_files_with_errors_do_not_load(tmp_path, text, messages):
     path = tmp_path / "x.ldf"
@@ -95,6 +99,23 @@ def test_files_with_errors_do_not_load(tmp_path, text, messages):
     assert isinstance(caught.value, ValueError)
 
 
+@pytest.mark.parametrize("old, new", [
+    ("DoorIdent: 0x21, DoorFL, 4 {", "DoorIdent: 0x21, DoorFL, 100000 {"),
+    ("DoorSerial: 32, {", "DoorSerial: 2147483647, {"),
+], ids=["frame", "signal"])
+def test_a_bogus_size_is_refused_before_it_is_laid_out(tmp_path, old, new):
+    path = tmp_path / "x.ldf"
+    path.write_text(EXAMPLE.read_text().replace(old, new))
+    tracemalloc.start()
+    try:
+        with pytest.raises(lin_tools.LoadError, match="Frame 'DoorIdent'"):
+            lin_tools.load_file(path)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert peak < 2**20
+
+
 def test_warnings_do_not_stop_a_load(tmp_path):
     path = tmp_path / "x.ldf"
     path.write_text(EXAMPLE.read_text().replace("Channel_name = BodyLin;", "Channel_name = BodyLin;\nwakeup_time = 5 ms;"))
@@ -104,11 +125,35 @@ def test_warnings_do_not_stop_a_load(tmp_path):
     assert lin_tools.load_file(path).get_frame(0x30).name == "LightStatus"
 
 
-def test_a_frame_refuses_a_signal_outside_its_payload():
-    with pytest.raises(ValueError, match="frame 'F': Signal 'S' of 8 bits at bit -1 is outside the 1 bytes"):
-        lin_tools.Frame("F", 1, 1, "M", [lin_tools.Signal("S", -1, 8, 0, None)])
+@pytest.mark.parametrize("length, offset, message", [
+    (1, -1, "frame 'F': Signal 'S' of 8 bits at bit -1 is outside the 1 bytes"),
+    (9, 0, "frame 'F': a LIN frame is 1 to 8 bytes long, not 9"),
+    (0, 0, "frame 'F': a LIN frame is 1 to 8 bytes long, not 0"),
+])
+def test_a_frame_refuses_a_length_or_signal_it_cannot_have(length, offset, message):
+    with pytest.raises(ValueError, match=message):
+        lin_tools.Frame("F", 1, length, "M", [lin_tools.Signal("S", offset, 8, 0, None)])
 
 
-def test_an_unreadable_file_is_a_load_error(tmp_path):
-    with pytest.raises(lin_tools.LoadError, match="Cannot open file"):
-        lin_tools.load_file(tmp_path / "missing.ldf")
+@pytest.mark.parametrize("name", ["missing.ldf", "folder.ldf"])
+def test_an_unreadable_file_is_one_load_error_naming_it_once(tmp_path, name):
+    (tmp_path / "folder.ldf").mkdir()
+    with pytest.raises(lin_tools.LoadError, match="Cannot open file") as caught:
+        lin_tools.load_file(tmp_path / name)
+    assert str(caught.value).count(name) == 1
+    # Not raised while handling the parser's error: one traceback, not two chained.
+    assert caught.value.__cause__ is None and caught.value.__suppress_context__
+
+
+def test_an_ncf_is_named_as_one(tmp_path):
+    path = tmp_path / "node.NCF"
+    path.write_bytes((EXAMPLE.parent / "node.ncf").read_bytes())
+    with pytest.raises(lin_tools.LoadError) as caught:
+        lin_tools.load_file(path)
+    assert str(caught.value) == f"cannot load {path}: it is a node capability file (NCF); load_file reads LDF files"
+
+
+@pytest.mark.parametrize("given", ["cluster.ldf", EXAMPLE, None])
+def test_a_cluster_is_made_of_a_parsed_file_only(given):
+    with pytest.raises(TypeError, match=r"parsed quillane.LdfFile, not \w+; .*call lin_tools.load_file\(path\)"):
+        lin_tools.Cluster(given)

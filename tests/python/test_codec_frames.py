@@ -156,6 +156,8 @@ def test_strict_encoding_names_what_it_cannot_encode(values, message):
     ({"W": -30.0}, bytes([2])),        # below the range: its bottom
     ({"Q": 1, "W": "turn"}, b"\x01"),  # an unknown signal is left out
     ({"W": float("inf")}, b"\x07"),   # not a number at all: the initial value
+    ({"W": 1e308}, bytes([100])),      # far beyond the range, where (value - 10) / 0.5 overflows: its top
+    ({"W": -1e308}, bytes([2])),
 ])
 def test_lenient_encoding_falls_back_to_something_sound(values, payload):
     f = frame([("W", 8, "7", 0)], length=1, encodings=WHEEL, representations="  Wheel: W;\n")
@@ -181,13 +183,18 @@ ASCII = "  Text { ascii_value; }\n"
 
 
 @pytest.mark.parametrize("encodings, size, init, payload, value", [
-    # Packed BCD, the first byte holding the most significant digits.
+    # Packed BCD, the first byte sent holding the most significant digits.
     (BCD, 32, "{0, 0, 0, 0}", bytes([0x00, 0x01, 0x23, 0x45]), 12345),
     (BCD, 16, "{0, 0}", bytes([0x98, 0x76]), 9876),
     (BCD, 8, "0", bytes([0x42]), 42),
     (ASCII, 32, "{0, 0, 0, 0}", b"LIN2", "LIN2"),
     (ASCII, 32, "{0, 0, 0, 0}", b"ok\0\0", "ok"),
     (ASCII, 8, "0", b"A", "A"),
+    # A scalar reads its bytes in the order sent, as a byte array does.
+    (BCD, 16, "0", bytes([0x98, 0x76]), 9876),
+    (BCD, 24, "0", bytes([0x01, 0x23, 0x45]), 12345),
+    (ASCII, 16, "0", b"AB", "AB"),
+    (ASCII, 24, "0", b"ok\0", "ok"),
 ])
 def test_bcd_and_ascii_both_ways(encodings, size, init, payload, value):
     name = encodings.split()[0]
@@ -218,6 +225,14 @@ def test_bcd_and_ascii_refuse_what_does_not_fit(encodings, value):
 def test_a_payload_of_the_wrong_length_names_the_frame_and_both_lengths(payload):
     f = frame([("A", 8, "0", 0)], length=2)
     with pytest.raises(ValueError, match=f"frame 'F' is 2 bytes long, got {len(payload)} bytes"):
+        f.decode(payload)
+
+
+@pytest.mark.parametrize("payload, kind", [("10 27", "str"), ("ab", "str"), (0x1027, "int"), (None, "NoneType")])
+def test_a_payload_that_is_not_bytes_like_is_a_type_error(payload, kind):
+    f = frame([("A", 8, "0", 0)], length=2)
+    expected = fr"frame 'F': the payload must be bytes-like \(bytes, bytearray or memoryview\), not {kind}"
+    with pytest.raises(TypeError, match=expected):
         f.decode(payload)
 
 

@@ -57,3 +57,13 @@ def test_checksums_worked_by_hand(data, pid, expected):
 def test_checksum_refuses_values_that_are_not_bytes(data, pid, named):
     with pytest.raises(ValueError, match=named):
         checksum(data, pid)
+
+
+@pytest.mark.parametrize("data, pid, named", [
+    ("abc", None, "argument 'data' must be bytes-like or an iterable of ints, not str"),
+    ([1, 2.5], None, "argument 'data' holds 2.5"),
+    (b"\x01", "0x50", "argument 'protected_id' must be an int, not str"),
+])
+def test_checksum_names_the_argument_of_the_wrong_type(data, pid, named):
+    with pytest.raises(TypeError, match=named):
+        checksum(data, pid)

@@ -1,4 +1,6 @@
-"""The codec's worked example in the README prints what the code prints."""
+"""The codec's worked example in the README prints what the code prints: run as a doctest from
+the repository's top folder, as the README says, and compared exactly (no ellipsis but a
+traceback's, which doctest always skips)."""
 
 import doctest
 import pathlib
@@ -18,6 +20,6 @@ def test_the_readme_example_runs_as_shown(monkeypatch):
     monkeypatch.chdir(ROOT)
     test = doctest.DocTestParser().get_doctest(example, {}, "README", "README.md", 0)
     assert len(test.examples) > 10
-    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    runner = doctest.DocTestRunner()
     runner.run(test)
     assert runner.summarize(verbose=False).failed == 0

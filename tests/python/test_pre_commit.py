@@ -11,9 +11,11 @@ import pytest
 from fixtures.cli.support import LDF_BAD, LDF_OK, NCF_OK, ROOT
 
 pytest.importorskip("pre_commit")
-pytestmark = pytest.mark.skipif(
-    shutil.which("git") is None or not (ROOT / ".git").exists(), reason="needs git and this repository's history"
-)
+pytestmark = [
+    pytest.mark.builds_package,
+    pytest.mark.skipif(shutil.which("git") is None or not (ROOT / ".git").exists(),
+                       reason="needs git and this repository's history"),
+]
 
 
 def git(folder: pathlib.Path, *args: str) -> None:

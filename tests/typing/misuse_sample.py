@@ -18,8 +18,8 @@ def read_only_records(ldf: quillane.LdfFile) -> None:
 
 
 def parser_calls(path: pathlib.Path) -> None:
-    quillane.LdfParser(path)  # mistake: the file name is a str
-    marvessa.NcfParser(content=path.read_bytes())  # mistake: so is the text
+    quillane.LdfParser(path.open())  # mistake: the file is named by a str or a path, not opened
+    marvessa.NcfParser(content=path.read_bytes())  # mistake: the text is a str
     parser = quillane.LdfParser(str(path))
     parser.set_trace(flag=True)  # mistake: the switch is passed by position only
     parser.set_trace("yes")  # mistake: and is a bool

@@ -3,6 +3,7 @@
 Run directly with an LDF and an NCF file to print a short summary of each.
 """
 
+import pathlib
 import sys
 from collections.abc import Iterable
 
@@ -172,7 +173,7 @@ def read_ldf(path: str) -> tuple[quillane.LdfFile, list[quillane.Diagnostic]]:
     return parser.parse(), parser.get_diagnostics()
 
 
-def read_ncf(path: str) -> tuple[marvessa.NcfFile, list[marvessa.Diagnostic]]:
+def read_ncf(path: pathlib.Path) -> tuple[marvessa.NcfFile, list[marvessa.Diagnostic]]:
     parser = marvessa.NcfParser(filename=path)
     return parser.parse(), parser.get_diagnostics()
 
@@ -202,7 +203,7 @@ def main(argv: list[str]) -> int:
     ldf_path, ncf_path = argv
     try:
         ldf, ldf_findings = read_ldf(ldf_path)
-        ncf, ncf_findings = read_ncf(ncf_path)
+        ncf, ncf_findings = read_ncf(pathlib.Path(ncf_path))
     except RuntimeError as error:  # a file that cannot be read
         print(error, file=sys.stderr)
         return 2
