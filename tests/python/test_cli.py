@@ -19,7 +19,7 @@ from fixtures.cli.support import (
     run,
     write_files,
 )
-from lin_tools import checking, cli
+from lin_tools.check import command, parsing
 
 BAD_LDF = "bad.ldf:4:17: error: Expected kbps, found ;"
 BAD_NCF = "bad.ncf:5:22: error: Expected integer, found 'é'"
@@ -252,8 +252,8 @@ class BrokenParser:
 def test_internal_error_in_one_file(folder, monkeypatch, capsys, failure, line):
     monkeypatch.chdir(folder)
     monkeypatch.setattr(BrokenParser, "failure", failure)
-    monkeypatch.setitem(checking.FORMATS, "ncf", checking.Format(BrokenParser, checking.ncf_items))
-    status = cli.main(["--strict", "bad.ldf", "ok.ncf", "ok.ldf"])
+    monkeypatch.setitem(parsing.FORMATS, "ncf", parsing.Format(BrokenParser, parsing.ncf_items))
+    status = command.main(["--strict", "bad.ldf", "ok.ncf", "ok.ldf"])
     output, errors = capsys.readouterr()
     assert (status, errors) == (2, f"lin-check: internal error while checking ok.ncf: {line}\n")
     # The other files are still checked.

@@ -7,7 +7,7 @@ import pathlib
 import pytest
 from fixtures.cli.support import LDF_OK, NCF_OK, assert_valid_sarif, run
 
-from lin_tools import cli, consistency
+from lin_tools.check import applying_rules, command
 from lin_tools.rules import CATALOGUE
 
 # A frame that carries a signal nobody defined (an error) and a signal no frame carries (a warning).
@@ -164,8 +164,8 @@ def test_rule_that_fails_is_an_internal_error_of_its_file(folder, monkeypatch, c
     def failing(record, selection, *, filled=()):
         raise KeyError("frames")
 
-    monkeypatch.setitem(consistency.RULES_OF_FORMAT, "ldf", failing)
-    status = cli.main(["--quiet", str(folder / "ok.ldf"), str(folder / "ok.ncf")])
+    monkeypatch.setitem(applying_rules.RULES_OF_FORMAT, "ldf", failing)
+    status = command.main(["--quiet", str(folder / "ok.ldf"), str(folder / "ok.ncf")])
     captured = capsys.readouterr()
     assert status == 2 and captured.out == ""
     assert captured.err == f"lin-check: internal error while applying the rules to {folder / 'ok.ldf'}: KeyError: 'frames'\n"

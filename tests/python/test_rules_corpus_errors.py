@@ -4,8 +4,8 @@ otherwise, and one that goes missing is a fault no longer found."""
 
 import csv
 
-from lin_tools.checking import check_file
-from lin_tools.consistency import apply_rules
+from lin_tools.check.parsing import check_file
+from lin_tools.check.applying_rules import apply_rules
 from lin_tools.rules import ALL
 
 # The errors of each valid file, as (rule, line); a file not named here has none.

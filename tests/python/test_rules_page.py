@@ -7,7 +7,7 @@ import urllib.request
 import pytest
 from fixtures.cli.support import ROOT
 
-from lin_tools.reports import sarif_driver
+from lin_tools.check.report_formats import sarif_driver
 from lin_tools.rules import CATALOGUE
 from lin_tools.rules.page import markdown_page
 from lin_tools.rules.reasons import ERROR_REASONS

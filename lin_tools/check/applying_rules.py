@@ -5,8 +5,8 @@ from collections.abc import Iterable, Iterator, Sequence
 from contextlib import contextmanager
 from typing import Protocol
 
-from lin_tools.checking import FileCheck
-from lin_tools.columns import SourceLines
+from lin_tools.check.parsing import FileCheck
+from lin_tools.check.source_lines import SourceLines
 from lin_tools.plain import collection_paused, to_plain, to_tables
 from lin_tools.rules import (
     LDF_RULES,
@@ -21,7 +21,7 @@ from lin_tools.rules import (
     check_ncf_against_ldf,
 )
 from lin_tools.rules.filled import FilledField
-from lin_tools.statements import placed_at_statements
+from lin_tools.check.statement_places import placed_at_statements
 
 
 class FileRules(Protocol):

@@ -8,8 +8,8 @@ from urllib.parse import quote
 
 import orjson
 
-from lin_tools.checking import Diagnostic, FileCheck
-from lin_tools.columns import SourceLines
+from lin_tools.check.parsing import Diagnostic, FileCheck
+from lin_tools.check.source_lines import SourceLines
 from lin_tools.plain import Plain, to_plain
 from lin_tools.rules import CATALOGUE, Finding, Rule, Selection
 from lin_tools.rules.page import SYNTAX_SUMMARY
@@ -22,8 +22,8 @@ RULE_ID = "syntax-error"  # every diagnostic of the parsers
 def rules_page() -> pathlib.Path:
     """The rules page, which SARIF viewers link each rule's row of: installed beside the
     package, or, run from a checkout, in its docs folder."""
-    installed = pathlib.Path(__file__).parent / "rules.md"
-    return installed if installed.exists() else pathlib.Path(__file__).parents[1] / "docs" / "rules.md"
+    installed = pathlib.Path(__file__).parents[1] / "rules.md"
+    return installed if installed.exists() else pathlib.Path(__file__).parents[2] / "docs" / "rules.md"
 
 
 # Severity names as compilers write them, which are also SARIF's result levels.

@@ -9,10 +9,10 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.checking import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, named_format
-from lin_tools.consistency import apply_rules, compare_with_clusters
+from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, named_format
+from lin_tools.check.applying_rules import apply_rules, compare_with_clusters
 from lin_tools.plain import collection_paused
-from lin_tools.reports import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
+from lin_tools.check.report_formats import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
 from lin_tools.rules import CATALOGUE, Record, Selection, UnknownRule, selection
 
 DESCRIPTION = """\
