@@ -36,6 +36,31 @@ def test_rule_names_are_unique_in_a_format(prefix):
     assert len(names) == len(set(names))
 
 
+@pytest.mark.parametrize(
+    "ldf_rule, ncf_rule",
+    [
+        ("LDF110", "NCF102"),  # the response-error signal is defined
+        ("LDF111", "NCF103"),  # the fault-state signals are defined
+        ("LDF201", "NCF201"),  # node names
+        ("LDF202", "NCF203"),  # signal names
+        ("LDF203", "NCF202"),  # frame names
+        ("LDF205", "NCF204"),  # encoding names
+        ("LDF301", "NCF302"),  # two signals share a bit
+        ("LDF302", "NCF303"),  # a signal ends past its frame
+        ("LDF303", "NCF301"),  # a frame holds 1 to 8 bytes
+        ("LDF306", "NCF305"),  # a byte array starts at a byte boundary
+        ("LDF403", "NCF404"),  # a physical range runs backwards
+        ("LDF404", "NCF403"),  # an encoding's raw values fit its signals
+        ("LDF406", "NCF405"),  # an encoding gives a raw value two meanings
+        ("LDF601", "NCF601"),  # a NAD is a slave address
+        ("LDF605", "NCF105"),  # the response-error signal is published by its node
+        ("LDF607", "NCF104"),  # a node names its response-error signal
+    ],
+)
+def test_the_same_check_has_the_same_name_in_both_formats(ldf_rule, ncf_rule):
+    assert CATALOGUE[ldf_rule].name == CATALOGUE[ncf_rule].name
+
+
 def test_sarif_links_each_rule_to_its_row_of_the_page():
     rules = sarif_driver()["rules"]
     assert [rule["id"] for rule in rules] == ["syntax-error", *CATALOGUE]

@@ -14,14 +14,12 @@ from typing import Any, NamedTuple, TypeVar
 
 from lin_tools.rules.catalogue import Record, Table
 from lin_tools.rules.filled import Filled
+from lin_tools.rules.shared import Interval
 from lin_tools.rules.versions import Version, protocol_version
 
 # Schedule entries that are not a named frame: the diagnostic frames and the node configuration
 # commands, which all travel in an 8-byte MasterReq or SlaveResp frame.
 DIAGNOSTIC_SLOT_BYTES = 8
-
-
-Interval = tuple[float, float]
 
 
 # What the checks ask of a signal most often, gathered once per signal: its size in bits, whether

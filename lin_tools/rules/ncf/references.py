@@ -13,7 +13,7 @@ UNDEFINED_ENCODING = NCF_RULES.rule(
     "Speed { size = 8; offset = 0; Ghost; }",
 )
 UNDEFINED_RESPONSE_ERROR = NCF_RULES.rule(
-    "NCF102", "undefined-response-error", "error",
+    "NCF102", "undefined-response-error-signal", "error",
     "The response-error signal is a signal of the node.",
     "status_management { response_error = Ghost; }",
 )
@@ -28,7 +28,7 @@ MISSING_RESPONSE_ERROR = NCF_RULES.rule(
     "status_management { response_error = ; }",
 )
 RESPONSE_ERROR_NOT_PUBLISHED = NCF_RULES.rule(
-    "NCF105", "response-error-not-published", "error",
+    "NCF105", "response-error-publisher", "error",
     "The response-error signal is carried by a frame the node publishes.",
     "subscribe Cmd { length = 1; signals { Err { size = 1; offset = 0; } } }\n"
     "status_management { response_error = Err; }",

@@ -3,7 +3,8 @@
 from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
-from lin_tools.rules.ncf.model import NcfModel, raw_maximum
+from lin_tools.rules.ncf.model import NcfModel
+from lin_tools.rules.shared import raw_maximum, shared_values
 from lin_tools.rules.wording import agreeing, listed
 
 INIT_VALUE_RANGE = NCF_RULES.rule(
@@ -17,17 +18,17 @@ INIT_ARRAY_LENGTH = NCF_RULES.rule(
     "Serial { init_value = { 1, 2, 3 }; size = 16; offset = 0; }",
 )
 ENCODING_OUTSIDE_SIGNAL = NCF_RULES.rule(
-    "NCF403", "encoding-outside-signal", "warning",
+    "NCF403", "encoding-value-size", "warning",
     "Every raw value an encoding describes fits every signal that uses it.",
     "Flag { logical_value, 2, \"both\"; }  // used by a 1-bit signal",
 )
 ENCODING_MIN_ABOVE_MAX = NCF_RULES.rule(
-    "NCF404", "encoding-min-above-max", "error",
+    "NCF404", "encoding-range-order", "error",
     "A physical range's minimum is not above its maximum.",
     "Temp { physical_value, 200, 100, 1, -40, \"degC\"; }",
 )
 OVERLAPPING_ENCODING_VALUES = NCF_RULES.rule(
-    "NCF405", "overlapping-encoding-values", "warning",
+    "NCF405", "encoding-overlap", "warning",
     "No raw value is described twice by an encoding's lines.",
     "Temp { physical_value, 0, 200, 1, -40, \"degC\";\n  logical_value, 100, \"error\"; }",
 )
@@ -90,7 +91,7 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
                     continue
                 if narrowest is not None and (low < 0 or high > raw_maximum(narrowest.size)):
                     outside.append((value, span))
-                if any(low <= other_high and other_low <= high for other_low, other_high in described):
+                if shared_values(span, described):
                     again.append((value, span))
                 described.append(span)
             if outside:
