@@ -15,7 +15,10 @@ STDIN = "-"
 STDIN_NAME = "<stdin>"
 
 
-class Severity(Protocol):
+class DiagnosticSeverity(Protocol):
+    """What the checks read of a parser's `Diagnostic.Severity`; a rule's severity is a
+    `lin_tools.rules.Severity`."""
+
     @property
     def name(self) -> str: ...
 
@@ -24,7 +27,7 @@ class Diagnostic(Protocol):
     """What the checks read of a diagnostic; both modules' `Diagnostic` classes have it."""
 
     @property
-    def severity(self) -> Severity: ...
+    def severity(self) -> DiagnosticSeverity: ...
     @property
     def line(self) -> int: ...
     @property

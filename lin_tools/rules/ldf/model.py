@@ -39,7 +39,7 @@ class EncodingClaims(NamedTuple):
     highs: list[float]
 
 
-Value = TypeVar("Value")
+Item = TypeVar("Item")
 
 
 def nominal_frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
@@ -54,7 +54,7 @@ def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
     return 1.4 * nominal_frame_time_ms(data_bytes, speed_kbps)
 
 
-def first_by_key(keys: Sequence[str], values: Sequence[Value]) -> dict[str, Value]:
+def first_by_key(keys: Sequence[str], values: Sequence[Item]) -> dict[str, Item]:
     """The values by key; of two with one key, the first counts (the second is the duplicate)."""
     return dict(zip(reversed(keys), reversed(values)))
 
