@@ -100,7 +100,8 @@ FAULTS: list[tuple[str, str]] = [
           "        product_id = 0x0001, 0x0001;\n    }\n"),
     after(r"Schedule_tables \{\n",
           "    Bench_Table {\n        Ghost_Frame delay 10 ms;\n        AssignNAD { Ghost_Node } delay 10 ms;\n"
-          "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Status1 delay 8 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    }\n    WLFL0_Normal {\n    }\n"),
+          "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Status1 delay 8 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    "
+          "}\n    WLFL0_Normal {\n    }\n"),
     after(r"Signal_groups \{\n",
           "    Bench_Group: 8 {\n        Ghost_Signal, 0;\n        WLFL0_PosTarget, 0;\n        WLFL0_Stall, 0;\n"
           "        WLFL0_Pos, 7;\n    }\n    DLFL0_Group: 8 {\n    }\n"),
@@ -253,7 +254,8 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
     else:
         before, now = command_ratio(earlier["as generated"]), command_ratio(figures["as generated"])
         kept = now <= before * (1 + NOISE)
-        lines += ["", f"Target, the rules no slower than at {revision}: the command with every rule over the parse alone, "
+        lines += ["", f"Target, the rules no slower than at {revision}: the command with every rule over the parse "
+                      f"alone, "
                   f"on the file as generated, {now:.2f} against {before:.2f}, {'met' if kept else 'not met'}."]
     lines += ["", WHERE_THE_TIME_GOES]
     return "\n".join(lines) + "\n"

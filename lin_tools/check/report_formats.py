@@ -58,12 +58,14 @@ def text_lines(check: FileCheck, quiet: bool, verbose: bool = False) -> Iterator
         yield summary(check)
     if verbose:
         for load in check.loads:
-            yield f"{check.name}: schedule table '{load.name}': cycle {load.cycle_ms:g} ms, bus load {load.load_percent:.1f} %"
+            yield (f"{check.name}: schedule table '{load.name}': cycle {load.cycle_ms:g} ms, "
+                   f"bus load {load.load_percent:.1f} %")
 
 
 def rule_table(rules: Iterable[Rule], selection: Selection) -> Iterator[str]:
     """The selected rules as a text table: ID, severity, name and what each checks."""
-    rows = [("ID", "SEVERITY", "NAME", "CHECKS"), *((rule.id, rule.severity, rule.name, rule.summary) for rule in rules if selection.includes(rule.id))]
+    rows = [("ID", "SEVERITY", "NAME", "CHECKS"),
+            *((rule.id, rule.severity, rule.name, rule.summary) for rule in rules if selection.includes(rule.id))]
     widths = [max(len(row[column]) for row in rows) for column in range(3)]
     for row in rows:
         yield "  ".join([*(cell.ljust(width) for cell, width in zip(row, widths)), row[3]])
@@ -144,7 +146,9 @@ def artifact_location(name: str) -> dict[str, Plain]:
 RULE_INDEXES = {id: index for index, id in enumerate([RULE_ID, *CATALOGUE])}
 
 
-def sarif_result(check: FileCheck, lines: SourceLines, rule_id: str, level: str, message: str, line: int, column: int) -> Plain:
+def sarif_result(
+    check: FileCheck, lines: SourceLines, rule_id: str, level: str, message: str, line: int, column: int
+) -> Plain:
     location = artifact_location(check.name)
     location["region"] = {"startLine": line, "startColumn": lines.code_point_column(line, column)}
     return {
@@ -162,7 +166,9 @@ def sarif_results(check: FileCheck) -> list[Plain]:
     lines = SourceLines.of(check)
     return [
         *(
-            sarif_result(check, lines, RULE_ID, level(diagnostic), diagnostic.message, diagnostic.line, diagnostic.column)
+            sarif_result(
+                check, lines, RULE_ID, level(diagnostic), diagnostic.message, diagnostic.line, diagnostic.column
+            )
             for diagnostic in check.diagnostics
         ),
         *(

@@ -109,7 +109,8 @@ REVISION_SUMMARY = f"revision.ldf: 1 diagnostic; {OK_LDF_ITEMS}"
              "huge.ldf:7:26: error: frame 'F' carries signal 'Sig', which is not defined [LDF101]",
              "huge.ldf: 2 diagnostics; 3 nodes, 0 signals, 1 frame, 1 schedule table"],
         ),
-        (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found LIN_sig_byte_order_big_endian"]),
+        (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found "
+                                                      "LIN_sig_byte_order_big_endian"]),
     ],
 )  # fmt: skip
 def test_lenient_by_default(folder, args, status, lines):

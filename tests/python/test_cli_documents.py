@@ -58,11 +58,13 @@ def test_json_for_files_with_problems(folder):
     bad, stopped, missing, unknown = log["files"]
     assert status == 2
     assert bad["diagnostics"] == [
-        {"severity": "Error", "file": "bad.ncf", "line": 5, "column": 22, "message": "Expected integer, found 'é'", "rule": None}
+        {"severity": "Error", "file": "bad.ncf", "line": 5, "column": 22, "message": "Expected integer, found 'é'",
+         "rule": None}
     ]
     assert (bad["result"]["nodes"][0]["diagnostic"]["nad_lhs"], bad["error"]) == (0, None)
     assert stopped["diagnostics"] == [
-        {"severity": "Error", "file": "stopped.ldf", "line": 6, "column": 16, "message": "Expected integer", "rule": None}
+        {"severity": "Error", "file": "stopped.ldf", "line": 6, "column": 16, "message": "Expected integer",
+         "rule": None}
     ]
     assert (stopped["result"], stopped["error"]) == (
         None,

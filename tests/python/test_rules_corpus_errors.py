@@ -58,7 +58,8 @@ NOT_CLEAN = ("INVALID", "FRAGMENT", "NONSTANDARD")
 def valid_files(corpus_dir):
     with open(corpus_dir / "MANIFEST.tsv", newline="", encoding="utf-8") as manifest:
         rows = list(csv.DictReader(manifest, delimiter="\t"))
-    return [corpus_dir / row["local_name"] for row in rows if not any(word in row["notes"].upper() for word in NOT_CLEAN)]
+    return [corpus_dir / row["local_name"] for row in rows
+            if not any(word in row["notes"].upper() for word in NOT_CLEAN)]
 
 
 def rule_errors(path):

@@ -144,7 +144,8 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
                 yield BYTE_ARRAY_SIZE.at_row(
                     signals, row, f"byte array '{names[row]}' has {size} bits, not 8 to 64 in whole bytes")
             elif not size_fits(True, size):
-                yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 to 16")
+                yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 "
+                                                              f"to 16")
             elif arrays_written_as_lists:
                 yield SCALAR_BYTE_ARRAY.at_row(
                     signals["init_value"], row, f"signal '{names[row]}' has {size} bits, so it is a byte array, "

@@ -98,6 +98,23 @@ def kept_rows(table: Table, keep: Sequence[bool]) -> dict[str, Any]:
     return kept
 
 
+def row_record(table: Table, row: int) -> dict[str, Any]:
+    """One row of a table as `to_plain(..., positions=True)` gives its record: a nested record
+    as a dict, the rows of a child table that belong to it as a list of dicts (each with its
+    "owner" too)."""
+    record: dict[str, Any] = {}
+    for key, column in table.items():
+        if not isinstance(column, dict):
+            record[key] = column[row]
+        elif "owner" in column:
+            owners = column["owner"]
+            children = range(bisect_left(owners, row), bisect_right(owners, row))
+            record[key] = [row_record(column, child) for child in children]
+        else:
+            record[key] = row_record(column, row)
+    return record
+
+
 def defined_twice(tables: Sequence[Table]) -> bool:
     """Whether some name is given to two rows of the tables, which share one namespace."""
     columns = [table["name"] for table in tables]
@@ -196,6 +213,10 @@ class LdfModel:
     @cached_property
     def node_attributes_by_name(self) -> dict[str, int]:
         return rows_by_name(self.node_attributes)
+
+    @cached_property
+    def signals_by_name(self) -> dict[str, int]:
+        return rows_by_name(self.signals)
 
     @cached_property
     def schedule_tables_by_name(self) -> dict[str, int]:

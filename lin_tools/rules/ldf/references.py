@@ -164,7 +164,8 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
     rows = zip(names, nodes["response_error_signal"], nodes["fault_state_signals"])
     for row, (name, response_error, fault_state_signals) in enumerate(rows):
         if name not in slaves:
-            yield UNDEFINED_ATTRIBUTE_NODE.at_row(nodes, row, f"node attributes describe '{name}', which is not a slave node")
+            yield UNDEFINED_ATTRIBUTE_NODE.at_row(nodes, row, f"node attributes describe '{name}', which is not a "
+                                                              f"slave node")
         if response_error and response_error not in signals:
             yield UNDEFINED_RESPONSE_ERROR.at_row(
                 nodes, row, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
@@ -190,7 +191,8 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
         return
     for row, (encoding, represented) in enumerate(zip(encoding_names, signal_names)):
         if encoding not in encodings:
-            yield UNDEFINED_REPRESENTATION_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', which is not defined")
+            yield UNDEFINED_REPRESENTATION_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', "
+                f"which is not defined")
         undefined = [signal for signal in represented if signal not in signals]
         if undefined:
             yield UNDEFINED_REPRESENTED_SIGNAL.at_row(

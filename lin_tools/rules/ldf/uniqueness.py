@@ -115,5 +115,6 @@ def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
     seen: set[tuple[int, str]] = set()
     for row, (owner, name) in enumerate(placed):
         if (owner, name) in seen:
-            yield DUPLICATE_FRAME_SIGNAL.at_row(items, row, f"frame '{names[owner]}' carries signal '{name}' more than once")
+            yield DUPLICATE_FRAME_SIGNAL.at_row(items, row, f"frame '{names[owner]}' carries signal '{name}' more "
+                                                            f"than once")
         seen.add((owner, name))

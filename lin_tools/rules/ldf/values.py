@@ -58,7 +58,8 @@ def init_values_fit(model: LdfModel) -> Iterator[Finding]:
         for row in compress(count(), map(wrong.__contains__, zip(scalars, sizes))):
             if not arrays[row]:
                 yield INIT_VALUE_SIZE.at_row(
-                    init, row, f"signal '{names[row]}' starts at {scalars[row]}, which does not fit in {sizes[row]} bits")
+                    init, row, f"signal '{names[row]}' starts at {scalars[row]}, which does not fit in {sizes[row]} "
+                               f"bits")
 
 
 def describe(interval: Interval) -> str:

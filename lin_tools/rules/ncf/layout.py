@@ -53,7 +53,8 @@ def length_finding(frame: Record) -> Finding | None:
     if MIN_FRAME_BYTES <= length <= MAX_FRAME_BYTES:
         return None
     if length == 0 and not frame["signals"]:
-        return EMPTY_PLACEHOLDER_FRAME.at(properties, f"frame '{frame['name']}' has length 0 and no signals: a placeholder, not a frame")
+        return EMPTY_PLACEHOLDER_FRAME.at(properties, f"frame '{frame['name']}' has length 0 and no signals: a "
+                                                      f"placeholder, not a frame")
     return FRAME_LENGTH.at(properties, f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
 
 
@@ -75,7 +76,8 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
                 if has_end and (offset < 0 or offset + size > 8 * length):
                     yield SIGNAL_PAST_FRAME_END.at(
                         signal,
-                        f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of frame '{frame['name']}'",
+                        f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of "
+                        f"frame '{frame['name']}'",
                     )
                 overlapped = placed.place_named(name, offset, size)
                 if overlapped:
@@ -92,7 +94,9 @@ def signal_shapes(model: NcfModel) -> Iterator[Finding]:
             name, size = item.signal["name"], item.size
             if not size_fits(item.is_byte_array, size):
                 yield SIGNAL_SIZE.at(
-                    item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes"
+                    item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in "
+                                 f"whole bytes"
                 )
             elif item.is_byte_array and item.offset % 8:
-                yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on a byte boundary")
+                yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on "
+                                                           f"a byte boundary")

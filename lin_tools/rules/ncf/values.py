@@ -44,13 +44,17 @@ def initial_values_fit(model: NcfModel) -> Iterator[Finding]:
             if init["is_array"]:
                 outside = [value for value in init["array_values"] if not 0 <= value <= BYTE_MAXIMUM]
                 if outside:
-                    yield INIT_VALUE_RANGE.at(init, f"initial value of byte array '{name}' holds {outside[0]}, not a byte (0 to 255)")
+                    yield INIT_VALUE_RANGE.at(init, f"initial value of byte array '{name}' holds {outside[0]}, not a "
+                                                    f"byte (0 to 255)")
                 if size % 8 == 0 and len(init["array_values"]) != size // 8 and model.written(item.properties, "size"):
                     yield INIT_ARRAY_LENGTH.at(
-                        init, f"initial value of byte array '{name}' has {len(init['array_values'])} bytes, its {size} bits take {size // 8}"
+                        init, f"initial value of byte array '{name}' has {len(init['array_values'])} bytes, its "
+                              f"{size} bits take {size // 8}"
                     )
-            elif not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size) and model.written(item.properties, "size"):
-                yield INIT_VALUE_RANGE.at(init, f"initial value {init['scalar']} of signal '{name}' does not fit in {size} bits")
+            elif (not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size)
+                  and model.written(item.properties, "size")):
+                yield INIT_VALUE_RANGE.at(init, f"initial value {init['scalar']} of signal '{name}' does not fit in "
+                                                f"{size} bits")
 
 
 def raw_span(value: Record) -> tuple[int, int] | None:
@@ -75,7 +79,8 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
         for encoding in node.encodings_by_name.values():
             name = encoding["name"]
             # The narrowest user decides: what fits it fits every other one.
-            users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array and model.written(item.properties, "size")]
+            users = [item for item in node.users_of_encoding.get(name, ())
+                     if not item.is_byte_array and model.written(item.properties, "size")]
             narrowest = min(users, key=lambda item: item.size, default=None)
             described: list[tuple[int, int]] = []
             # One finding per encoding for each of these, at its first line at fault.
@@ -87,7 +92,8 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
                     continue
                 low, high = span
                 if low > high:
-                    yield ENCODING_MIN_ABOVE_MAX.at(value, f"physical range {low}..{high} of encoding '{name}' has its minimum above its maximum")
+                    yield ENCODING_MIN_ABOVE_MAX.at(value, f"physical range {low}..{high} of encoding '{name}' has "
+                                                           f"its minimum above its maximum")
                     continue
                 if narrowest is not None and (low < 0 or high > raw_maximum(narrowest.size)):
                     outside.append((value, span))
