@@ -11,7 +11,7 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, named_format
+from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, files_named, named_format
 from lin_tools.check.applying_rules import apply_rules, compare_with_clusters
 from lin_tools.check.report_formats import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
 from lin_tools.rules import CATALOGUE, LdfModel, Record, Selection, UnknownRule, selection
@@ -26,6 +26,7 @@ Each file read to its end is then checked by the consistency rules (--list-rules
 them), whose findings end in [RULE-ID]. Each node of an NCF that an LDF on the same command
 line describes too is checked against it; an NCF's report waits for the LDFs named after it,
 and reports come in the order the files are named.
+A file holding a NUL byte is no text file and is not read.
 Exit status: 0 when no file has an error (or, with --fail-on warning, a warning), 1 when
 some file has one, 2 when a file cannot be read, its parse stopped early or lin-check
 failed on it (or on a usage error)."""
@@ -50,7 +51,11 @@ class Arguments:
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="lin-check", description=DESCRIPTION)
     parser.add_argument(
-        "files", nargs="*", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
+        "files",
+        nargs="*",
+        metavar="FILE",
+        help="a file to check, or a directory: every .ldf and .ncf file under it, in sorted order; "
+        "- reads standard input (needs --format)",
     )
     parser.add_argument(
         "--format",
@@ -142,7 +147,13 @@ def run(arguments: Arguments, rules: Selection) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
     checks: list[FileCheck] = []
-    formats = [named_format(name, arguments.format) for name in arguments.files]
+    files = []
+    for named in arguments.files:
+        found = files_named(named)
+        if not found:
+            print(f"lin-check: no .ldf or .ncf file under {named}", file=sys.stderr, flush=True)
+        files.extend(found)
+    formats = [named_format(name, arguments.format) for name in files]
     # Each NCF's nodes are compared with every LDF named with it, so its report waits for the
     # LDFs named after it; the reports of the files between them wait too, to keep the order.
     comparing = "ldf" in formats and "ncf" in formats
@@ -150,7 +161,7 @@ def run(arguments: Arguments, rules: Selection) -> int:
     ldfs: list[LdfModel] = []
     waiting: list[tuple[FileCheck, Record | None]] = []  # and the NCF's plain data to compare
 
-    for name, format_name in zip(arguments.files, formats, strict=True):
+    for name, format_name in zip(files, formats, strict=True):
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
         check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
@@ -177,11 +188,25 @@ def run(arguments: Arguments, rules: Selection) -> int:
             waiting.clear()
     if arguments.output != "text":
         write_document(checks, arguments)
-    sys.stdout.flush()
-    return max(check.exit_status(arguments.fail_on) for check in checks)
+    return max((check.exit_status(arguments.fail_on) for check in checks), default=0)
 
 
 def main(argv: Sequence[str] | None = None) -> int:
+    try:
+        try:
+            return command(argv)
+        finally:
+            # Here rather than at the interpreter's exit, where a failure could not be caught.
+            sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
+        # the interpreter's last flush at exit does not fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 2
+
+
+def command(argv: Sequence[str] | None) -> int:
+    """The command with its arguments; `main` adds what a closed output needs."""
     parser = argument_parser()
     arguments = Arguments(**vars(parser.parse_args(argv)))
     rules = selection(arguments.select, arguments.ignore)
@@ -201,11 +226,5 @@ def main(argv: Sequence[str] | None = None) -> int:
     if arguments.positions and arguments.output != "json":
         # Only the JSON document holds records to place; text and SARIF place each diagnostic already.
         parser.error("--positions works with --output json only")
-    try:
-        with collection_paused():
-            return run(arguments, rules)
-    except BrokenPipeError:
-        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
-        # the interpreter's last flush at exit does not fail again.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 2
+    with collection_paused():
+        return run(arguments, rules)

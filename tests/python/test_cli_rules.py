@@ -77,7 +77,7 @@ def test_sarif_results_name_their_rule(folder):
     assert list(rules) == ["syntax-error", *CATALOGUE]
     assert rules["LDF308"]["defaultConfiguration"] == {"level": "warning"}
     assert rules["LDF101"]["name"] == "undefined-frame-signal"
-    assert rules["LDF101"]["helpUri"].endswith("rules.md#ldf101")
+    assert rules["LDF101"]["help"]["text"].startswith("Every signal an unconditional frame carries is defined")
     results = [
         (result["ruleId"], result["level"], result["locations"][0]["physicalLocation"]["region"]["startLine"])
         for result in log["runs"][0]["results"]

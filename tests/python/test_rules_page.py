@@ -1,8 +1,6 @@
 """The rules catalogue and its page: every rule documented as the code defines it."""
 
 import re
-import urllib.parse
-import urllib.request
 
 import pytest
 from fixtures.cli.support import ROOT
@@ -61,14 +59,18 @@ def test_the_same_check_has_the_same_name_in_both_formats(ldf_rule, ncf_rule):
     assert CATALOGUE[ldf_rule].name == CATALOGUE[ncf_rule].name
 
 
-def test_sarif_links_each_rule_to_its_row_of_the_page():
+def test_sarif_gives_each_rule_its_full_text_and_no_link():
+    # The project has no public page yet; a link into the installed package is dead in any
+    # uploaded scan.
     rules = sarif_driver()["rules"]
     assert [rule["id"] for rule in rules] == ["syntax-error", *CATALOGUE]
-    for rule in rules:
-        address = urllib.parse.urlsplit(rule["helpUri"])
-        assert address.scheme == "file"
-        with urllib.request.urlopen(rule["helpUri"].split("#")[0]) as page:
-            assert f'<a id="{address.fragment}"></a>' in page.read().decode()
+    assert not any("helpUri" in rule for rule in rules)
+    for rule in rules[1:]:
+        defined = CATALOGUE[rule["id"]]
+        reason = ERROR_REASONS.get(defined.id)
+        why = [f"Why it is an error: {reason}"] if reason else []
+        example = f"Fires on, for example:\n{defined.example}"
+        assert rule["help"]["text"] == "\n\n".join([defined.summary, *why, example])
 
 
 def test_every_error_and_only_an_error_says_why():
