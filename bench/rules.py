@@ -255,8 +255,7 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         before, now = command_ratio(earlier["as generated"]), command_ratio(figures["as generated"])
         kept = now <= before * (1 + NOISE)
         lines += ["", f"Target, the rules no slower than at {revision}: the command with every rule over the parse "
-                      f"alone, "
-                  f"on the file as generated, {now:.2f} against {before:.2f}, {'met' if kept else 'not met'}."]
+                  f"alone, on the file as generated, {now:.2f} against {before:.2f}, {'met' if kept else 'not met'}."]
     lines += ["", WHERE_THE_TIME_GOES]
     return "\n".join(lines) + "\n"
 

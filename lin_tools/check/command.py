@@ -90,8 +90,8 @@ def argument_parser() -> argparse.ArgumentParser:
         action="append",
         default=[],
         metavar="IDS",
-        help="do not run the rules whose IDs start with one of these; of a --select and an --ignore that both match, "
-             "the longer decides",
+        help="do not run the rules whose IDs start with one of these; "
+        "of a --select and an --ignore that both match, the longer decides",
     )
     parser.add_argument("--list-rules", action="store_true", help="print the rules as a table and exit")
     parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
@@ -103,8 +103,8 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument(
         "--strict",
         action="store_true",
-        help="read by the exact grammar: every departure is an error, and a number that cannot be converted stops the "
-             "file",
+        help="read by the exact grammar: every departure is an error, "
+        "and a number that cannot be converted stops the file",
     )
     parser.add_argument(
         "--fail-on",

@@ -112,14 +112,12 @@ def slots_timed(model: LdfModel) -> Iterator[Finding]:
             nominal, worst = times
             if delay < nominal * (1 - RELATIVE_TOLERANCE):
                 yield SLOT_TOO_SHORT.at_row(
-                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} "
-                                   f"ms, "
-                    f"less than the {nominal:.2f} ms it takes at the nominal bit rate")
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} "
+                    f"{delay:g} ms, less than the {nominal:.2f} ms it takes at the nominal bit rate")
             elif delay < worst * (1 - RELATIVE_TOLERANCE):
                 yield SLOT_BELOW_WORST_CASE.at_row(
-                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} "
-                                   f"ms, "
-                    f"less than the {worst:.2f} ms it may take with the master's jitter")
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} "
+                    f"{delay:g} ms, less than the {worst:.2f} ms it may take with the master's jitter")
     misaligned = {delay for delay in set(delays) if off_time_base(delay, time_base)}
     if not misaligned:
         return

@@ -94,8 +94,8 @@ def signal_shapes(model: NcfModel) -> Iterator[Finding]:
             name, size = item.signal["name"], item.size
             if not size_fits(item.is_byte_array, size):
                 yield SIGNAL_SIZE.at(
-                    item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in "
-                                 f"whole bytes"
+                    item.signal,
+                    f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes",
                 )
             elif item.is_byte_array and item.offset % 8:
                 yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on "
