@@ -70,6 +70,7 @@ GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
     "Signal_groups { Door: 8 {\n  WindowPos, 4; } }",
 )
 
+
 def placements(kind: str, names: Sequence[str], sizes_bits: Sequence[int], publishers: Sequence[str] | None,
                items: Table, offset_key: str, signals: dict[str, SignalFacts], overlap: Rule,
                past_end: Rule) -> Iterator[Finding]:

@@ -52,6 +52,7 @@ DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
     "Signal_groups { Door: 8 { } Door: 16 { } }",
 )
 
+
 def repeated(table: Table, seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
     """A finding at every row whose name is already in `seen`, which it fills."""
     for row, name in repeated_names(table["name"], seen):

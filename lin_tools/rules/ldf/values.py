@@ -39,6 +39,7 @@ ENCODING_OVERLAP = LDF_RULES.rule(
     "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
 
+
 @LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
 def init_values_fit(model: LdfModel) -> Iterator[Finding]:
     for signals in (model.signals, model.diagnostic_signals):
