@@ -226,8 +226,8 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         f"Written by `PYTHONPATH=. python bench/rules.py --runs {runs}{options} --write` into "
         f"`bench/results/rules.md`, {datetime.now():%Y-%m-%d %H:%M}, at commit {commit}, {runs} runs per median. "
         f"Machine: {cpu}, {len(os.sched_getaffinity(0))} CPUs, Python {platform.python_version()}.", "",
-        "CPU times with the collector off (`check_ldf` pauses the collector itself, so in lin-check it runs as "
-        "here). The generated cluster is not a valid one: its frames share 60 identifiers, its collision tables "
+        "CPU times with the collector off (lin-check pauses the collector for its whole run, so there it runs "
+        "as here). The generated cluster is not a valid one: its frames share 60 identifiers, its collision tables "
         "are missing, and so on, so it already gives tens of thousands of findings; the second column adds one "
         f"fault of each of the {len(LDF_RULES.rules)} rules (insertions after each section's header, and the "
         "duplicates they add make the duplicate searches run in full).", "",

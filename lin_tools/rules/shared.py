@@ -62,13 +62,14 @@ def size_fits(is_array: bool, size: int) -> bool:
 
 # Sizes beyond this many bits are the size rules' finding; the value rules stop there.
 WIDEST_RAW_VALUE_BITS = 64
-# The largest raw value of each size, looked up rather than computed for every signal.
-_RAW_MAXIMA = [(1 << size) - 1 for size in range(WIDEST_RAW_VALUE_BITS + 1)]
+# The largest raw value of each size, looked up rather than computed for every signal (a loop over
+# many signals looks sizes 0 to WIDEST_RAW_VALUE_BITS up here itself, without a call each).
+RAW_MAXIMA = [(1 << size) - 1 for size in range(WIDEST_RAW_VALUE_BITS + 1)]
 
 
 def raw_maximum(size: int) -> int:
     """The largest raw value a signal of `size` bits holds (sizes out of range as the nearest)."""
-    return _RAW_MAXIMA[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
+    return RAW_MAXIMA[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
 
 
 Interval = tuple[float, float]

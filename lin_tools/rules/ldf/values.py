@@ -5,7 +5,7 @@ from itertools import chain, compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
 from lin_tools.rules.ldf.model import LdfModel
-from lin_tools.rules.shared import Interval, raw_maximum, shared_values
+from lin_tools.rules.shared import RAW_MAXIMA, WIDEST_RAW_VALUE_BITS, Interval, raw_maximum, shared_values
 from lin_tools.rules.wording import agreeing, listed, quoted
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
@@ -132,7 +132,7 @@ def representations_fit(model: LdfModel) -> Iterator[Finding]:
             if facts is None or facts[1]:
                 continue
             size = facts[0]
-            if span[0] < 0 or span[1] > raw_maximum(size):
+            if span[0] < 0 or span[1] > (RAW_MAXIMA[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_maximum(size)):
                 too_small.append((signal_name, size))
         if too_small:
             if len(too_small) == 1:
