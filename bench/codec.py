@@ -148,7 +148,8 @@ def section(rows, arrays):
              "| Target | Limit | Measured | Met |",
              "|---|---|---:|---|",
              f"| Frame.decode with scaling over ldfparser's decode, median over {len(rows)} corpus frames "
-             f"of {MIN_SIGNALS}+ signals, x | >= 20 | {median(ratios):.1f} | {'yes' if median(ratios) >= 20 else 'no'} |",
+             f"of {MIN_SIGNALS}+ signals, x | >= 20 | {median(ratios):.1f} | "
+             f"{'yes' if median(ratios) >= 20 else 'no'} |",
              f"| decode_array, scaled floats, {ARRAY_FRAMES:,} frames of {signals} signals, M values/s | >= 100 | "
              f"{rates['scaled floats']:.0f} | {'yes' if rates['scaled floats'] >= 100 else 'no'} |",
              "",

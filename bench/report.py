@@ -16,8 +16,8 @@ INTRO = """\
 
 Written by `python bench/run.py --label LABEL`, which records its figures in
 `bench/results/LABEL.json` and rewrites this file from every recorded run and the sections
-of the other benchmarks in `bench/results/*.md`; do not edit it by hand. Inputs are the generated files of `bench/generate.py` (MB = 10^6 bytes); every
-one parses without a diagnostic.
+of the other benchmarks in `bench/results/*.md`; do not edit it by hand. Inputs are the generated
+files of `bench/generate.py` (MB = 10^6 bytes); every one parses without a diagnostic.
 
 How each figure is taken:
 - **times** are CPU time of the process (user and system, so page faults count), medians of
@@ -61,7 +61,8 @@ TARGETS = [
      lambda v: v <= 1.10, 2),
     ("peak memory growth of parse(), 100 MB, x input", "ldf", "<= 8", lambda f: peak(f, "ldf"), lambda v: v <= 8, 2),
     ("peak memory growth of parse(), 100 MB, x input", "ncf", "<= 8", lambda f: peak(f, "ncf"), lambda v: v <= 8, 2),
-    ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"), lambda v: v >= 100, 1),
+    ("repr() of the whole LdfFile, 100 MB, MB/s", "ldf", ">= 100", lambda f: repr_rate(f, "ldf"),
+     lambda v: v >= 100, 1),
     ("to_plain() of the whole result, 100 MB, MB of source/s", "ldf", ">= 50", lambda f: plain_rate(f, "ldf"),
      lambda v: v >= 50, 1),
     ("to_plain() of the whole result, 100 MB, MB of source/s", "ncf", ">= 50", lambda f: plain_rate(f, "ncf"),
@@ -162,7 +163,8 @@ def format_table(figures: dict, fmt: str) -> list[str]:
         ("repr() of the result, MB/s", lambda e: number(e["repr"]["bytes"] / e["repr"]["seconds"] / MB)),
         ("  repr() text, MB", lambda e: number(e["repr"]["bytes"] / MB, 3)),
         ("walk of every attribute, ms", lambda e: number(e["walk"]["seconds"] * 1e3)),
-        ("  attribute reads per second, millions", lambda e: number(e["walk"]["reads"] / e["walk"]["seconds"] / 1e6, 2)),
+        ("  attribute reads per second, millions",
+         lambda e: number(e["walk"]["reads"] / e["walk"]["seconds"] / 1e6, 2)),
         ("to_plain() of the result, MB of source/s", lambda e: number(e["bytes"] / e["to_plain"]["seconds"] / MB)),
         ("  to_plain(), ms", lambda e: number(e["to_plain"]["seconds"] * 1e3)),
     ]

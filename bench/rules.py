@@ -100,7 +100,8 @@ FAULTS: list[tuple[str, str]] = [
           "        product_id = 0x0001, 0x0001;\n    }\n"),
     after(r"Schedule_tables \{\n",
           "    Bench_Table {\n        Ghost_Frame delay 10 ms;\n        AssignNAD { Ghost_Node } delay 10 ms;\n"
-          "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Status1 delay 8 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    }\n    WLFL0_Normal {\n    }\n"),
+          "        WLFL0_Status1 delay 1 ms;\n        WLFL0_Status1 delay 8 ms;\n        WLFL0_Cmd0 delay 11 ms;\n    "
+          "}\n    WLFL0_Normal {\n    }\n"),
     after(r"Signal_groups \{\n",
           "    Bench_Group: 8 {\n        Ghost_Signal, 0;\n        WLFL0_PosTarget, 0;\n        WLFL0_Stall, 0;\n"
           "        WLFL0_Pos, 7;\n    }\n    DLFL0_Group: 8 {\n    }\n"),
@@ -225,8 +226,8 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
         f"Written by `PYTHONPATH=. python bench/rules.py --runs {runs}{options} --write` into "
         f"`bench/results/rules.md`, {datetime.now():%Y-%m-%d %H:%M}, at commit {commit}, {runs} runs per median. "
         f"Machine: {cpu}, {len(os.sched_getaffinity(0))} CPUs, Python {platform.python_version()}.", "",
-        "CPU times with the collector off (`check_ldf` pauses the collector itself, so in lin-check it runs as "
-        "here). The generated cluster is not a valid one: its frames share 60 identifiers, its collision tables "
+        "CPU times with the collector off (lin-check pauses the collector for its whole run, so there it runs "
+        "as here). The generated cluster is not a valid one: its frames share 60 identifiers, its collision tables "
         "are missing, and so on, so it already gives tens of thousands of findings; the second column adds one "
         f"fault of each of the {len(LDF_RULES.rules)} rules (insertions after each section's header, and the "
         "duplicates they add make the duplicate searches run in full).", "",
@@ -253,8 +254,8 @@ def section(figures: dict[str, dict], earlier: dict[str, dict] | None, revision:
     else:
         before, now = command_ratio(earlier["as generated"]), command_ratio(figures["as generated"])
         kept = now <= before * (1 + NOISE)
-        lines += ["", f"Target, the rules no slower than at {revision}: the command with every rule over the parse alone, "
-                  f"on the file as generated, {now:.2f} against {before:.2f}, {'met' if kept else 'not met'}."]
+        lines += ["", f"Target, the rules no slower than at {revision}: the command with every rule over the parse "
+                  f"alone, on the file as generated, {now:.2f} against {before:.2f}, {'met' if kept else 'not met'}."]
     lines += ["", WHERE_THE_TIME_GOES]
     return "\n".join(lines) + "\n"
 

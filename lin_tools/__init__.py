@@ -1,8 +1,8 @@
 """Command-line checks and plain-data views of LDF and NCF files read by quillane and marvessa.
 
-- The ``lin-check`` command (also ``python -m lin_tools``) checks files against their grammar
-  and the consistency rules of `lin_tools.rules`, and reports every finding in compiler style,
-  as JSON or as SARIF.
+- The ``lin-check`` command (also ``python -m lin_tools``), in `lin_tools.check`, checks files
+  against their grammar and the consistency rules of `lin_tools.rules`, and reports every
+  finding in compiler style, as JSON or as SARIF.
 - `to_plain` turns any record of either module into plain dicts, lists and scalars, and
   `to_tables` into the same with every list of records as one table of columns.
 - `load_file` and `Cluster` give an LDF's frames, which encode and decode signal values

@@ -1,8 +1,6 @@
 """Plain-data views of the records that quillane and marvessa hand out."""
 
-import gc
-from collections.abc import Callable, Iterator
-from contextlib import contextmanager
+from collections.abc import Callable
 from typing import TypeAlias
 
 import marvessa
@@ -73,17 +71,3 @@ def to_tables(record: object) -> dict[str, Plain]:
     if convert is None:
         raise TypeError(f"cannot convert a {type(record).__name__} to tables")
     return convert(record)
-
-
-@contextmanager
-def collection_paused() -> Iterator[None]:
-    """Keeps the cyclic garbage collector off meanwhile. The plain data of a large file is
-    millions of objects without a cycle among them; one collection while it lives walks
-    them all for nothing (it took a quarter of the time of `lin-check --output json`)."""
-    was_enabled = gc.isenabled()
-    gc.disable()
-    try:
-        yield
-    finally:
-        if was_enabled:
-            gc.enable()

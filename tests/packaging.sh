@@ -58,7 +58,7 @@ with zipfile.ZipFile(wheel) as archive:
 EOF
 
 echo "== sdist contents"
-for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_tools/cli.py \
+for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_tools/check/command.py \
     stubs/quillane-stubs/__init__.pyi stubs/marvessa-stubs/__init__.pyi examples/cluster.ldf docs/rules.md PKG-INFO; do
   has "$work/sdist.txt" "^${path//./\\.}" "sdist has $path"
 done
@@ -67,11 +67,11 @@ lacks "$work/sdist.txt" '^(\.venv[^/]*|build|dist|\.git)(/|$)' "sdist has no ven
 echo "== wheel contents"
 has "$work/wheel.txt" '^quillane\..*\.so$' "wheel has the quillane extension"
 has "$work/wheel.txt" '^marvessa\..*\.so$' "wheel has the marvessa extension"
-has "$work/wheel.txt" '^lin_tools/cli\.py$' "wheel has lin_tools/"
+has "$work/wheel.txt" '^lin_tools/check/command\.py$' "wheel has lin_tools/ and its checker"
 has "$work/wheel.txt" '^lin_tools/rules\.md$' "wheel has the rules page lin_tools/rules.md"
 has "$work/wheel.txt" '^quillane-stubs/__init__\.pyi$' "wheel has quillane-stubs/__init__.pyi"
 has "$work/wheel.txt" '^marvessa-stubs/__init__\.pyi$' "wheel has marvessa-stubs/__init__.pyi"
-has "$work/entry_points.txt" '^lin-check = lin_tools\.cli:main$' "wheel declares the lin-check command"
+has "$work/entry_points.txt" '^lin-check = lin_tools\.check\.command:main$' "wheel declares the lin-check command"
 
 echo "== wheel metadata"
 for field in Name Version Summary Requires-Python Classifier; do

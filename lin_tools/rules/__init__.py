@@ -1,9 +1,10 @@
 """Consistency rules: what makes a file that follows its grammar unusable on a LIN bus.
 
 The rules read plain data with positions and return `Finding`s placed at the offending item:
-`check_ldf` and `bus_loads` an LDF as tables (`lin_tools.to_tables(ldf)`), since a cluster may
-hold hundreds of thousands of records; `check_ncf` and `check_ncf_against_ldf` their files as
-`lin_tools.to_plain(record, positions=True)`. `CATALOGUE` holds every rule by ID.
+an LDF as tables (`lin_tools.to_tables(ldf)`), since a cluster may hold hundreds of thousands of
+records, and an NCF as `lin_tools.to_plain(ncf, positions=True)`. `check_ldf`, `bus_loads` and
+`check_ncf_against_ldf` each read the LDF's tables into an `LdfModel`; `read_ldf` does it once
+for all of them. `CATALOGUE` holds every rule by ID.
 """
 
 from collections.abc import Mapping
@@ -21,11 +22,13 @@ from lin_tools.rules.catalogue import (
     UnknownRule,
     selection,
 )
-from lin_tools.rules.ldf import TableLoad, bus_loads, check_ldf
+from lin_tools.rules.ldf import LdfModel, TableLoad, bus_loads, check_ldf, read_ldf
 from lin_tools.rules.ncf import check_ncf, check_ncf_against_ldf
 
 CATALOGUE: Mapping[str, Rule] = dict(
-    sorted((id, rule) for registry in (LDF_RULES, NCF_RULES, NCF_AGAINST_LDF_RULES) for id, rule in registry.rules.items())
+    sorted(
+        (id, rule) for registry in (LDF_RULES, NCF_RULES, NCF_AGAINST_LDF_RULES) for id, rule in registry.rules.items()
+    )
 )
 
 __all__ = [
@@ -35,6 +38,7 @@ __all__ = [
     "NCF_AGAINST_LDF_RULES",
     "NCF_RULES",
     "Finding",
+    "LdfModel",
     "Record",
     "Rule",
     "Selection",
@@ -45,5 +49,6 @@ __all__ = [
     "check_ldf",
     "check_ncf",
     "check_ncf_against_ldf",
+    "read_ldf",
     "selection",
 ]

@@ -50,7 +50,7 @@ class Finding(NamedTuple):
     line: int
     column: int
     # The statement (its first word) that holds the value at fault, in a record that gives the
-    # value no position of its own; `lin_tools.statements` moves the finding there.
+    # value no position of its own; `lin_tools.check.statement_places` moves the finding there.
     keyword: str | None = None
 
     @property

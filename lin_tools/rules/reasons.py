@@ -8,7 +8,9 @@ _TWICE = "A LIN tool cannot tell which definition is meant, so it refuses the fi
 _LAYOUT = "Nodes would pack and unpack the frame's bits differently, so the values sent are not the values read."
 _VALUE = "The value cannot be sent in the signal's bits, so no node can start with it."
 _ADDRESS = "The master would address the node with a NAD it does not answer to, so diagnostics and configuration fail."
-_DISAGREE = "The node, built from its NCF, and the rest of the cluster, built from the LDF, would not understand each other."
+_DISAGREE = (
+    "The node, built from its NCF, and the rest of the cluster, built from the LDF, would not understand each other."
+)
 
 ERROR_REASONS: Mapping[str, str] = {
     "LDF101": _UNRESOLVED,
@@ -74,7 +76,9 @@ ERROR_REASONS: Mapping[str, str] = {
     "NCF301": "A LIN frame carries 1 to 8 data bytes; no node can send another length.",
     "NCF302": _LAYOUT,
     "NCF303": "The signal's bits are never sent, since the frame ends before them.",
-    "NCF304": "A LIN signal has 1 to 16 bits, or 1 to 8 whole bytes as a byte array; a LIN tool refuses any other size.",
+    "NCF304": (
+        "A LIN signal has 1 to 16 bits, or 1 to 8 whole bytes as a byte array; a LIN tool refuses any other size."
+    ),
     "NCF305": "A byte array that does not start on a byte is not a byte array a LIN tool can lay out.",
     "NCF401": _VALUE,
     "NCF402": _VALUE,

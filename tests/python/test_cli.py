@@ -19,7 +19,7 @@ from fixtures.cli.support import (
     run,
     write_files,
 )
-from lin_tools import checking, cli
+from lin_tools.check import command, parsing
 
 BAD_LDF = "bad.ldf:4:17: error: Expected kbps, found ;"
 BAD_NCF = "bad.ncf:5:22: error: Expected integer, found 'é'"
@@ -28,7 +28,7 @@ OK_LDF_ITEMS = "3 nodes, 1 signal, 1 frame, 1 schedule table"
 OK_NCF_ITEMS = "1 node, 1 frame"
 UNREAD = "0 diagnostics; not checked to the end"
 
-MISSING_ERROR = "lin-check: cannot read missing.ldf: Cannot open file missing.ldf"
+MISSING_ERROR = "lin-check: cannot read missing.ldf: no such file or directory"
 STOPPED_ERROR = "lin-check: stopped.ldf: parse stopped, a number could not be converted: invalid stoi argument"
 HUGE_ERROR = "lin-check: huge.ldf: parse stopped, a number could not be converted: stoi argument out of range"
 UNKNOWN_FORMAT = "name the file *.ldf or *.ncf, or give --format ldf|ncf"
@@ -49,7 +49,7 @@ def folder(tmp_path):
         (["ok.ncf", "bad.ncf"], 1, []),
         (["--format", "ncf", "ok.ldf"], 1, []),
         (["missing.ldf"], 2, [MISSING_ERROR]),
-        (["folder.ldf"], 2, ["lin-check: cannot read folder.ldf: Cannot open file folder.ldf"]),
+        (["folder.ldf"], 2, ["lin-check: cannot read folder.ldf: is a directory"]),
         (["notes.txt"], 2, [f"lin-check: notes.txt: unknown format: {UNKNOWN_FORMAT}"]),
         (["-"], 2, ["lin-check: <stdin>: standard input needs --format ldf|ncf"]),
         (["stopped.ldf"], 2, [STOPPED_ERROR]),
@@ -70,13 +70,13 @@ def test_exit_status_and_errors(folder, args, status, errors):
             [BAD_LDF, f"bad.ldf: 1 diagnostic; {OK_LDF_ITEMS}", BAD_NCF, f"bad.ncf: 1 diagnostic; {OK_NCF_ITEMS}"],
         ),
         (["--quiet", "bad.ldf", "ok.ldf", "bad.ncf"], [BAD_LDF, BAD_NCF]),
-        # Files that stop early or cannot be read still get their line, and the next file is checked.
+        # A file that stops early still gets its line, one that cannot be read only its error
+        # on standard error, and the next file is checked.
         (
             ["stopped.ldf", "missing.ldf", "ok.ldf"],
             [
                 STOPPED_LDF,
                 "stopped.ldf: 1 diagnostic; not checked to the end",
-                f"missing.ldf: {UNREAD}",
                 f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}",
             ],
         ),
@@ -109,7 +109,8 @@ REVISION_SUMMARY = f"revision.ldf: 1 diagnostic; {OK_LDF_ITEMS}"
              "huge.ldf:7:26: error: frame 'F' carries signal 'Sig', which is not defined [LDF101]",
              "huge.ldf: 2 diagnostics; 3 nodes, 0 signals, 1 frame, 1 schedule table"],
         ),
-        (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found LIN_sig_byte_order_big_endian"]),
+        (["--strict", "--quiet", "revision.ldf"], 1, ["revision.ldf:5:1: error: Expected Nodes, found "
+                                                      "LIN_sig_byte_order_big_endian"]),
     ],
 )  # fmt: skip
 def test_lenient_by_default(folder, args, status, lines):
@@ -252,8 +253,8 @@ class BrokenParser:
 def test_internal_error_in_one_file(folder, monkeypatch, capsys, failure, line):
     monkeypatch.chdir(folder)
     monkeypatch.setattr(BrokenParser, "failure", failure)
-    monkeypatch.setitem(checking.FORMATS, "ncf", checking.Format(BrokenParser, checking.ncf_items))
-    status = cli.main(["--strict", "bad.ldf", "ok.ncf", "ok.ldf"])
+    monkeypatch.setitem(parsing.FORMATS, "ncf", parsing.Format(BrokenParser, parsing.ncf_items))
+    status = command.main(["--strict", "bad.ldf", "ok.ncf", "ok.ldf"])
     output, errors = capsys.readouterr()
     assert (status, errors) == (2, f"lin-check: internal error while checking ok.ncf: {line}\n")
     # The other files are still checked.
@@ -268,19 +269,58 @@ def test_internal_error_in_one_file(folder, monkeypatch, capsys, failure, line):
 def test_file_name_that_is_not_utf8(tmp_path):
     name = os.fsdecode(b"\xff.ldf")
     (tmp_path / name).write_text(LDF_OK)
-    assert run(os.fsencode(name), cwd=tmp_path) == (
-        2,
-        f"{name}: {UNREAD}\n",
-        f"lin-check: cannot read {name}: its name is not valid UTF-8\n",
-    )
+    error = f"lin-check: cannot read {name}: its name is not valid UTF-8\n"
+    assert run(os.fsencode(name), cwd=tmp_path) == (2, "", error)
 
 
-def test_reader_that_stops_early():
+@pytest.mark.parametrize("args", [["--format", "ldf", "-"], ["--list-rules"], ["--list-rules", "--select", "LDF101"]])
+def test_reader_that_stops_early(args):
     # The output pipe is closed before lin-check reads its input, so its first write fails.
     process = subprocess.Popen(
-        [sys.executable, "-m", "lin_tools", "--format", "ldf", "-"],
+        [sys.executable, "-m", "lin_tools", *args],
         cwd=ROOT, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
     )
     process.stdout.close()
     _, errors = process.communicate(LDF_BAD.encode())
     assert (process.returncode, errors) == (2, b"")
+
+
+@pytest.fixture
+def inputs(folder):
+    """Input a newcomer gives by mistake, or a directory to check whole."""
+    (folder / "program.ldf").write_bytes(b"\x7fELF\x02\x01\x01\x00\x00\x00\n\x00")
+    (folder / "control.ldf").write_text(LDF_OK.replace("19.2 kbps;", "19.2 \x1b;"))
+    (folder / "cluster" / "sub").mkdir(parents=True)
+    (folder / "cluster" / "b.ldf").write_text(LDF_OK)
+    (folder / "cluster" / "a.ncf").write_text(NCF_OK)
+    (folder / "cluster" / "sub" / "c.LDF").write_text(LDF_BAD)
+    (folder / "cluster" / "notes.txt").write_text(LDF_OK)
+    (folder / "cluster" / "sub" / "d.ncf").mkdir()  # a directory, only looked into
+    (folder / "empty").mkdir()
+    return folder
+
+
+# What lin-check writes for each input: its standard error, then its standard output.
+@pytest.mark.parametrize(
+    ("args", "status", "lines"),
+    [
+        (["missing.ldf"], 2, [MISSING_ERROR]),
+        (["missing.ldf", "ok.ldf"], 2, [MISSING_ERROR, f"ok.ldf: 0 diagnostics; {OK_LDF_ITEMS}"]),
+        (["folder.ldf"], 2, ["lin-check: cannot read folder.ldf: is a directory"]),
+        (["program.ldf"], 2, ["lin-check: cannot read program.ldf: not a text file (a NUL byte at line 1, column 8)"]),
+        (["--format", "ncf", "program.ldf"], 2, ["lin-check: cannot read program.ldf: not a text file (a NUL byte at "
+                                                  "line 1, column 8)"]),
+        (["--quiet", "control.ldf"], 1, ["control.ldf:4:18: error: Expected kbps, found \\x1b"]),
+        (
+            ["cluster"],
+            1,
+            [f"cluster/a.ncf: 0 diagnostics; {OK_NCF_ITEMS}", f"cluster/b.ldf: 0 diagnostics; {OK_LDF_ITEMS}",
+             "cluster/sub/c.LDF:4:17: error: Expected kbps, found ;",
+             f"cluster/sub/c.LDF: 1 diagnostic; {OK_LDF_ITEMS}"],
+        ),
+        (["empty"], 0, ["lin-check: no .ldf or .ncf file under empty"]),
+    ],
+)  # fmt: skip
+def test_one_clear_line_for_wrong_input(inputs, args, status, lines):
+    found_status, output, errors = run(*args, cwd=inputs)
+    assert (found_status, (errors + output).splitlines()) == (status, lines)

@@ -58,11 +58,13 @@ def test_json_for_files_with_problems(folder):
     bad, stopped, missing, unknown = log["files"]
     assert status == 2
     assert bad["diagnostics"] == [
-        {"severity": "Error", "file": "bad.ncf", "line": 5, "column": 22, "message": "Expected integer, found 'é'", "rule": None}
+        {"severity": "Error", "file": "bad.ncf", "line": 5, "column": 22, "message": "Expected integer, found 'é'",
+         "rule": None}
     ]
     assert (bad["result"]["nodes"][0]["diagnostic"]["nad_lhs"], bad["error"]) == (0, None)
     assert stopped["diagnostics"] == [
-        {"severity": "Error", "file": "stopped.ldf", "line": 6, "column": 16, "message": "Expected integer", "rule": None}
+        {"severity": "Error", "file": "stopped.ldf", "line": 6, "column": 16, "message": "Expected integer",
+         "rule": None}
     ]
     assert (stopped["result"], stopped["error"]) == (
         None,
@@ -73,7 +75,7 @@ def test_json_for_files_with_problems(folder):
         "format": "ldf",
         "diagnostics": [],
         "result": None,
-        "error": "cannot read missing.ldf: Cannot open file missing.ldf",
+        "error": "cannot read missing.ldf: no such file or directory",
     }
     assert (unknown["format"], unknown["result"]) == (None, None)
 
@@ -107,9 +109,21 @@ def test_sarif_results_and_failures(folder):
         (note["message"]["text"], note["locations"][0]["physicalLocation"]["artifactLocation"]["uri"])
         for note in invocation["toolExecutionNotifications"]
     ] == [
-        ("cannot read missing.ldf: Cannot open file missing.ldf", "missing.ldf"),
+        ("cannot read missing.ldf: no such file or directory", "missing.ldf"),
         ("huge.ldf: parse stopped, a number could not be converted: stoi argument out of range", "huge.ldf"),
     ]
+
+
+@pytest.mark.parametrize(
+    ("output", "messages"),
+    [
+        ("json", lambda document: [diagnostic["message"] for diagnostic in document["files"][0]["diagnostics"]]),
+        ("sarif", lambda document: [result["message"]["text"] for result in document["runs"][0]["results"]]),
+    ],
+)
+def test_control_characters_the_messages_quote_are_escaped(tmp_path, output, messages):
+    (tmp_path / "control.ldf").write_text(LDF_OK.replace("19.2 kbps;", "19.2 \x1b;"))
+    assert messages(document("--output", output, "control.ldf", cwd=tmp_path)[1])[0] == "Expected kbps, found \\x1b"
 
 
 # Where the faulty line goes in a file that is otherwise clean.

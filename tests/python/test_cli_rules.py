@@ -11,8 +11,9 @@ import sys
 import pytest
 from fixtures.cli.support import LDF_OK, NCF_OK, assert_valid_sarif, run
 
-from lin_tools import cli, consistency
-from lin_tools.rules import CATALOGUE
+from lin_tools import plain
+from lin_tools.check import applying_rules, command
+from lin_tools.rules import CATALOGUE, LdfModel
 
 # A frame that carries a signal nobody defined (an error) and a signal no frame carries (a warning).
 UNDEFINED = LDF_OK.replace("{ Sig, 0; }", "{ Sig, 0; Ghost, 0; }")
@@ -58,7 +59,8 @@ def test_json_diagnostics_name_their_rule(folder):
     status, output, _ = run("--output", "json", "both.ldf", cwd=folder)
     assert status == 1
     assert json.loads(output)["files"][0]["diagnostics"] == [
-        {"severity": "Error", "file": "both.ldf", "line": 4, "column": 17, "message": "Expected kbps, found ;", "rule": None},
+        {"severity": "Error", "file": "both.ldf", "line": 4, "column": 17, "message": "Expected kbps, found ;",
+         "rule": None},
         {
             "severity": "Error",
             "file": "both.ldf",
@@ -79,7 +81,7 @@ def test_sarif_results_name_their_rule(folder):
     assert list(rules) == ["syntax-error", *CATALOGUE]
     assert rules["LDF308"]["defaultConfiguration"] == {"level": "warning"}
     assert rules["LDF101"]["name"] == "undefined-frame-signal"
-    assert rules["LDF101"]["helpUri"].endswith("rules.md#ldf101")
+    assert rules["LDF101"]["help"]["text"].startswith("Every signal an unconditional frame carries is defined")
     results = [
         (result["ruleId"], result["level"], result["locations"][0]["physicalLocation"]["region"]["startLine"])
         for result in log["runs"][0]["results"]
@@ -168,11 +170,32 @@ def test_rule_that_fails_is_an_internal_error_of_its_file(folder, monkeypatch, c
     def failing(record, selection, *, filled=()):
         raise KeyError("frames")
 
-    monkeypatch.setitem(consistency.RULES_OF_FORMAT, "ldf", failing)
-    status = cli.main(["--quiet", str(folder / "ok.ldf"), str(folder / "ok.ncf")])
+    monkeypatch.setattr(applying_rules, "check_ldf", failing)
+    status = command.main(["--quiet", str(folder / "ok.ldf"), str(folder / "ok.ncf")])
     captured = capsys.readouterr()
     assert status == 2 and captured.out == ""
-    assert captured.err == f"lin-check: internal error while applying the rules to {folder / 'ok.ldf'}: KeyError: 'frames'\n"
+    assert captured.err == (
+        f"lin-check: internal error while applying the rules to {folder / 'ok.ldf'}: KeyError: 'frames'\n"
+    )
+
+
+def test_an_ldf_compared_with_several_ncfs_is_converted_and_modelled_once(folder, monkeypatch, capsys):
+    read = []  # each conversion of a quillane record and each model of an LDF's tables
+
+    def counted(function):
+        def counting(*args):
+            read.append(function.__name__)
+            return function(*args)
+
+        return counting
+
+    monkeypatch.setitem(plain.NATIVE_CONVERSIONS, "quillane", counted(plain.NATIVE_CONVERSIONS["quillane"]))
+    monkeypatch.setitem(plain.TABLE_CONVERSIONS, "quillane", counted(plain.TABLE_CONVERSIONS["quillane"]))
+    monkeypatch.setattr(LdfModel, "__init__", counted(LdfModel.__init__))
+    (folder / "other.ncf").write_text(NCF_OK, encoding="utf-8")
+    status = command.main(["--quiet", *(str(folder / name) for name in ("ok.ncf", "ok.ldf", "other.ncf"))])
+    assert (status, capsys.readouterr().err) == (0, "")
+    assert read == ["_to_tables", "__init__"]
 
 
 def test_readme_example_prints_what_it_shows(tmp_path):

@@ -1,64 +1,74 @@
 """No module of lin_tools imports, directly or through others, a module that imports it back.
 
-Every import statement counts, wherever it stands: inside a function, or under
-`if TYPE_CHECKING:`, since a type checker follows those too. An import of a package's
-module does not count as an import of the package's `__init__`.
-"""
+Imports are read from the source, so that the ones a run never executes count too: those under
+`if TYPE_CHECKING:`, which a type checker follows, and those inside functions."""
 
 import ast
 import pathlib
 
-PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "lin_tools"
+import lin_tools
+
+PACKAGE = pathlib.Path(lin_tools.__file__).parent
 
 
-def module_names() -> dict[str, pathlib.Path]:
-    names = {}
-    for path in PACKAGE.rglob("*.py"):
-        parts = path.relative_to(PACKAGE.parent).with_suffix("").parts
-        names[".".join(parts[:-1] if parts[-1] == "__init__" else parts)] = path
-    return names
+def module_name(path: pathlib.Path) -> str:
+    parts = path.relative_to(PACKAGE.parent).with_suffix("").parts
+    return ".".join(parts[:-1] if parts[-1] == "__init__" else parts)
 
 
-def imported(name: str, path: pathlib.Path, modules: dict[str, pathlib.Path]) -> set[str]:
-    """The modules of the package that the module `name` names in its imports."""
-    package = name if path.name == "__init__.py" else name.rpartition(".")[0]
-    found = set()
-    for node in ast.walk(ast.parse(path.read_text(encoding="utf-8"))):
+def imported(module: str, is_package: bool, tree: ast.AST, known: set[str]) -> set[str]:
+    """The modules of `known` that the module's source imports anywhere in it."""
+    found: set[str] = set()
+    for node in ast.walk(tree):
         if isinstance(node, ast.Import):
             found.update(alias.name for alias in node.names)
         elif isinstance(node, ast.ImportFrom):
             base = node.module or ""
-            if node.level:  # relative: one dot is the package itself, each further dot its parent
-                parents = package.split(".")[:len(package.split(".")) - node.level + 1]
-                base = ".".join([*parents, base] if base else parents)
-            for alias in node.names:
-                submodule = f"{base}.{alias.name}"
-                found.add(submodule if submodule in modules else base)
-    return found & modules.keys()
+            if node.level:
+                # A relative import counts from the module's package (from itself, for a package).
+                anchor = module.split(".")
+                anchor = anchor[: len(anchor) - node.level + (1 if is_package else 0)]
+                base = ".".join([*anchor, base] if base else anchor)
+            found.add(base)
+            # `from package import module` imports that module.
+            found.update(f"{base}.{alias.name}" for alias in node.names)
+    return (found & known) - {module}
+
+
+def import_graph() -> dict[str, set[str]]:
+    sources = {module_name(path): path for path in PACKAGE.rglob("*.py")}
+    known = set(sources)
+    return {
+        module: imported(module, path.name == "__init__.py", ast.parse(path.read_text(), str(path)), known)
+        for module, path in sources.items()
+    }
 
 
 def cycles(graph: dict[str, set[str]]) -> list[list[str]]:
-    """The strongly connected groups of more than one module, or of one that imports itself
-    (Tarjan's algorithm)."""
+    """The groups of modules that reach one another through their imports (Tarjan's strongly
+    connected components), each of more than one module."""
     index: dict[str, int] = {}
-    low: dict[str, int] = {}
+    lowest: dict[str, int] = {}
     stack: list[str] = []
-    groups = []
+    groups: list[list[str]] = []
 
     def visit(module: str) -> None:
-        index[module] = low[module] = len(index)
+        index[module] = lowest[module] = len(index)
         stack.append(module)
-        for other in sorted(graph[module]):
-            if other not in index:
-                visit(other)
-                low[module] = min(low[module], low[other])
-            elif other in stack:
-                low[module] = min(low[module], index[other])
-        if low[module] == index[module]:
+        for target in sorted(graph[module]):
+            if target not in index:
+                visit(target)
+                lowest[module] = min(lowest[module], lowest[target])
+            elif target in stack:
+                lowest[module] = min(lowest[module], index[target])
+        if lowest[module] == index[module]:
             group = []
-            while not group or group[-1] != module:
-                group.append(stack.pop())
-            if len(group) > 1 or module in graph[module]:
+            while True:
+                member = stack.pop()
+                group.append(member)
+                if member == module:
+                    break
+            if len(group) > 1:
                 groups.append(sorted(group))
 
     for module in sorted(graph):
@@ -68,7 +78,9 @@ def cycles(graph: dict[str, set[str]]) -> list[list[str]]:
 
 
 def test_no_module_of_lin_tools_is_in_an_import_cycle():
-    modules = module_names()
-    assert "lin_tools.codec.frame" in modules
-    graph = {name: imported(name, path, modules) for name, path in modules.items()}
-    assert cycles(graph) == []
+    graph = import_graph()
+    assert "lin_tools.check.command" in graph  # the walk found the package's modules
+    found = cycles(graph)
+    assert not found, "modules that import one another: " + "; ".join(
+        ", ".join(f"{module} imports {sorted(graph[module] & set(group))}" for module in group) for group in found
+    )

@@ -4,8 +4,8 @@ otherwise, and one that goes missing is a fault no longer found."""
 
 import csv
 
-from lin_tools.checking import check_file
-from lin_tools.consistency import apply_rules
+from lin_tools.check.parsing import check_file
+from lin_tools.check.applying_rules import apply_rules
 from lin_tools.rules import ALL
 
 # The errors of each valid file, as (rule, line); a file not named here has none.
@@ -58,7 +58,8 @@ NOT_CLEAN = ("INVALID", "FRAGMENT", "NONSTANDARD")
 def valid_files(corpus_dir):
     with open(corpus_dir / "MANIFEST.tsv", newline="", encoding="utf-8") as manifest:
         rows = list(csv.DictReader(manifest, delimiter="\t"))
-    return [corpus_dir / row["local_name"] for row in rows if not any(word in row["notes"].upper() for word in NOT_CLEAN)]
+    return [corpus_dir / row["local_name"] for row in rows
+            if not any(word in row["notes"].upper() for word in NOT_CLEAN)]
 
 
 def rule_errors(path):

@@ -277,7 +277,8 @@ FAULTS = [
     ("LDF701", "    DoorIdent delay 10 ms;", "    DoorIdent delay 4 ms;", "DoorIdent delay"),
     ("LDF701", "    SlaveEvents delay 10 ms;", "    SlaveEvents delay 2 ms;", "SlaveEvents delay"),
     ("LDF701", "    MasterReq delay 10 ms;", "    MasterReq delay 5 ms;", "MasterReq delay"),
-    ("LDF701", "    AssignNAD { Light } delay 10 ms;", "    AssignNAD { Light } delay 5 ms;", "AssignNAD { Light } delay"),
+    ("LDF701", "    AssignNAD { Light } delay 10 ms;", "    AssignNAD { Light } delay 5 ms;", "AssignNAD { Light } "
+        "delay"),
     ("LDF702", "    LightHealth delay 10 ms;", "    LightHealth delay 12 ms;", "LightHealth delay"),
     # Longer than the frame at the nominal bit rate, shorter than 1.4 times that plus the jitter.
     ("LDF703", "    DoorIdent delay 10 ms;", "    DoorIdent delay 5 ms;", "DoorIdent delay"),
@@ -459,7 +460,8 @@ ONE_FINDING_PER_ITEM = [
      "LDF107", "event-triggered frame 'SlaveEvents' stands for frames 'Ghost' and 'Phantom', which are not defined"),
     ([("fault_state_signals = WindowPos;", "fault_state_signals = Ghost, WindowPos, Phantom;")],
      "LDF111", "node 'DoorFL' lists fault state signals 'Ghost' and 'Phantom', which are not defined"),
-    ([("    WindowPos, 8;\n    DoorError, 16;", "    WindowPos, 0;\n    DoorError, 16;"), ("    LightLevel, 8;", "    LightLevel, 0;")],
+    ([("    WindowPos, 8;\n    DoorError, 16;", "    WindowPos, 0;\n    DoorError, 16;"), ("    LightLevel, 8;", "    "
+        "LightLevel, 0;")],
      "LDF505", "event-triggered frame 'SlaveEvents' stands for frames 'DoorStatus' and 'LightStatus', which carry a "
      "signal in the first byte"),
     ([("DoorStatus, LightStatus;", "DoorStatus, LightStatus, BcmCommand, BcmCommand;")],
@@ -478,11 +480,14 @@ def test_one_finding_per_item(replacements, rule_id, message):
 DEFINED_TWICE = [
     ("  LightError: 1, 0, Light, BCM;\n", "  LightError: 1, 0, Light, BCM;\n  LightError: 24, 7, Ghost, Phantom;\n",
      "LDF202"),
-    ("  LightHealth: 0x31, Light, 1 {", "  LightHealth: 0x7F, Ghost, 9 { Phantom, 70; }\n  LightHealth: 0x31, Light, 1 {",
+    ("  LightHealth: 0x31, Light, 1 {", "  LightHealth: 0x7F, Ghost, 9 { Phantom, 70; }\n  LightHealth: 0x31, Light, "
+                                        "1 {",
      None),
-    ("  SerialEncoding {", "  LightEncoding { physical_value, 9, 1, 1, 0; logical_value, 9, \"x\"; }\n  SerialEncoding {",
+    ("  SerialEncoding {", "  LightEncoding { physical_value, 9, 1, 1, 0; logical_value, 9, \"x\"; }\n  "
+                           "SerialEncoding {",
      "LDF205"),
-    ("  Light {\n    LIN_protocol", "  DoorFL { LIN_protocol = \"2.1\"; configured_NAD = 0xFF; response_error = Ghost; }\n"
+    ("  Light {\n    LIN_protocol", "  DoorFL "
+                                    "{ LIN_protocol = \"2.1\"; configured_NAD = 0xFF; response_error = Ghost; }\n"
      "  Light {\n    LIN_protocol", "LDF208"),
 ]
 

@@ -110,9 +110,11 @@ FAULTS = [
     ("NCF204", "Code { bcd_value; }", "Code { bcd_value; }\n        Req { ascii_value; }", 36),
     ("NCF301", "length = 4;", "length = 9;", 23),
     ("NCF301", "length = 4;", "length = 0;", 23),
-    ("NCF302", "size = 8; offset = 8; Pos; }\n                Serial", "size = 8; offset = 0; Pos; }\n                Serial", 26),
+    ("NCF302", "size = 8; offset = 8; Pos; }\n                Serial", "size = 8; offset = 0; Pos; "
+        "}\n                Serial", 26),
     ("NCF303", "length = 2;", "length = 1;", 19),
-    ("NCF303", "Request { init_value = 0; size = 2; offset = 0;", "Request { init_value = 0; size = 2; offset = -1;", 18),
+    ("NCF303", "Request { init_value = 0; size = 2; offset = 0;", "Request { init_value = 0; size = 2; offset = -1;",
+     18),
     ("NCF304", "Request { init_value = 0; size = 2;", "Request { init_value = 0; size = 0;", 18),
     ("NCF304", "size = 16; offset = 16;", "size = 12; offset = 16;", 27),
     ("NCF304", "init_value = { 0x12, 0x34 }; size = 16;", "init_value = 0; size = 20;", 27),
@@ -162,7 +164,8 @@ LIMITS = [
     ("length = 4;", "length = 8;"),
     ("init_value = 0; size = 2;", "init_value = 3; size = 2;"),
     ("{ 0x12, 0x34 }", "{ 0x00, 0xFF }"),
-    ("physical_value, 0, 200, 0.5, 0, \"percent\"; logical_value, 255", "physical_value, 0, 254, 0.5, 0, \"percent\"; logical_value, 255"),
+    ("physical_value, 0, 200, 0.5, 0, \"percent\"; logical_value, 255", "physical_value, 0, 254, 0.5, 0, \"percent\"; "
+        "logical_value, 255"),
     ("Serial { init_value = { 0x12, 0x34 }; size = 16; offset = 16; Code; }",
      "Serial { init_value = 0xFFFF; size = 16; offset = 16; Code; }"),  # a 16-bit scalar
 ]
@@ -210,14 +213,17 @@ def test_an_empty_frame_of_length_0_is_a_placeholder_not_a_faulty_frame():
     text = edited("    frames {\n", "    frames {\n        publish Events { length = 0; }\n")
     assert fired(text, "NCF301") == []
     [finding] = check_ncf(read(text)[0], selection(["NCF306"]))
-    assert (finding.severity, finding.message) == ("warning", "frame 'Events' has length 0 and no signals: a placeholder, not a frame")
+    assert (finding.severity, finding.message) == ("warning", "frame 'Events' has length 0 and no signals: a "
+                                                              "placeholder, not a frame")
 
 
 def test_every_rule_has_a_faulty_text():
     assert {row[0] for row in FAULTS} == set(NCF_RULES.rules)
 
 
-@pytest.mark.parametrize(("version", "fires"), [("2.0", False), ("J2602_1_1.0", False), ("2.1", True), ("ISO17987:2015", True)])
+@pytest.mark.parametrize(
+    ("version", "fires"), [("2.0", False), ("J2602_1_1.0", False), ("2.1", True), ("ISO17987:2015", True)]
+)
 def test_a_response_error_is_required_from_lin_2_1(version, fires):
     text = edited(STATUS_BLOCK, "").replace('LIN_protocol_version = "2.1";', f'LIN_protocol_version = "{version}";')
     assert fired(text, "NCF104") == ([3] if fires else [])
@@ -276,6 +282,7 @@ def test_one_finding_per_item(old, new, rule_id, message):
 
 
 def test_an_encoding_defined_twice_is_judged_by_its_first_definition():
-    text = edited('Code { bcd_value; }', 'Code { bcd_value; }\n        Flag { logical_value, 0, "a"; logical_value, 0, "b"; logical_value, 7, "c"; }')
+    text = edited('Code { bcd_value; }', 'Code { bcd_value; }\n        Flag '
+                                         '{ logical_value, 0, "a"; logical_value, 0, "b"; logical_value, 7, "c"; }')
     ncf, _ = read(text)
     assert [finding.rule.id for finding in check_ncf(ncf)] == ["NCF204"]

@@ -7,7 +7,7 @@ import marvessa
 import pytest
 import quillane
 
-from lin_tools import to_plain
+from lin_tools import to_plain, to_tables
 from lin_tools.rules import check_ncf, check_ncf_against_ldf, selection
 from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES
 from test_rules_ncf import CLEAN as CLEAN_NCF
@@ -44,9 +44,9 @@ Schedule_tables { Normal { Cmd delay 10 ms; State delay 10 ms; } }
 """
 
 
-def ldf_plain(text):
+def ldf_tables(text):
     parser = quillane.LdfParser("cluster.ldf", text, lenient=True)
-    return to_plain(parser.parse(), positions=True), parser.get_diagnostics()
+    return to_tables(parser.parse()), parser.get_diagnostics()
 
 
 def ncf_plain(text):
@@ -57,7 +57,8 @@ def ncf_plain(text):
 def findings(ncf_text, ldf_text, select=()):
     """What the rules find, told the fields the NCF's parse filled in, as lin-check tells them."""
     parser, ncf = lenient_parse(ncf_text)
-    return check_ncf_against_ldf(ncf, ldf_plain(ldf_text)[0], selection(list(select)), filled=parser.get_filled_fields())
+    ldf = ldf_tables(ldf_text)[0]
+    return check_ncf_against_ldf(ncf, ldf, selection(list(select)), filled=parser.get_filled_fields())
 
 
 def edited_ldf(old, new):
@@ -66,14 +67,15 @@ def edited_ldf(old, new):
 
 
 def test_the_clean_pair_reads_without_diagnostics_and_agrees():
-    assert list(ldf_plain(CLEAN_LDF)[1]) == []
+    assert list(ldf_tables(CLEAN_LDF)[1]) == []
     assert findings(CLEAN_NCF, CLEAN_LDF) == []
 
 
 # (rule, file edited, text to replace, replacement, line of the finding in the NCF)
 DISAGREEMENTS = [
     ("NCF901", "ldf", "configured_NAD = 0x11;", "configured_NAD = 0x20;", 11),
-    ("NCF901", "ldf", "configured_NAD = 0x11;", "configured_NAD = 0x11;\n    initial_NAD = 0x14;", 11),  # initial decides
+    # the initial NAD decides
+    ("NCF901", "ldf", "configured_NAD = 0x11;", "configured_NAD = 0x11;\n    initial_NAD = 0x14;", 11),
     ("NCF901", "ncf", "NAD = 0x10 to 0x13;", "NAD = 0x10, 0x12;", 11),
     ("NCF902", "ldf", "product_id = 0x0011, 0x0022, 1;", "product_id = 0x0011, 0x0022, 2;", 4),
     ("NCF902", "ldf", "product_id = 0x0011, 0x0022, 1;", "product_id = 0x0012, 0x0022;", 4),
@@ -86,7 +88,8 @@ DISAGREEMENTS = [
     ("NCF912", "ldf", "State: 0x20, Door, 4", "State: 0x20, Door, 5", 23),
     ("NCF913", "ldf", "State: 0x20, Door, 4", "State: 0x20, Body, 4", 22),
     ("NCF913", "ldf", "Cmd: 0x10, Body, 2", "Cmd: 0x10, Door, 2", 15),
-    ("NCF914", "ncf", "                Serial { init_value = { 0x12, 0x34 }; size = 16; offset = 16; Code; }\n", "", 22),
+    ("NCF914", "ncf", "                Serial { init_value = { 0x12, 0x34 }; size = 16; offset = 16; Code; }\n", "",
+     22),
     ("NCF921", "ldf", "Position, 8; Serial, 16; }", "Position, 8; }", 27),
     ("NCF922", "ldf", "Position, 8;", "Position, 9;", 26),
     ("NCF923", "ldf", "Position: 8, 0, Door, Body;", "Position: 7, 0, Door, Body;", 26),
@@ -150,7 +153,7 @@ def test_a_frame_the_ldf_holds_as_event_triggered_or_sporadic_is_not_missing(sec
     ncf = edited_ncf("    frames {\n", "    frames {\n        publish Report { length = 1; }\n")
     assert [finding.rule.id for finding in findings(ncf, CLEAN_LDF)] == ["NCF911"]
     ldf = edited_ldf("Node_attributes {", section + "\nNode_attributes {")
-    assert list(ldf_plain(ldf)[1]) == []
+    assert list(ldf_tables(ldf)[1]) == []
     assert findings(ncf, ldf) == []
 
 
@@ -173,7 +176,7 @@ def example_text(name):
 
 def test_the_examples_are_one_clean_cluster():
     ncf, ncf_diagnostics = ncf_plain(example_text("node.ncf"))
-    ldf, ldf_diagnostics = ldf_plain(example_text("cluster.ldf"))
+    ldf, ldf_diagnostics = ldf_tables(example_text("cluster.ldf"))
     assert (list(ncf_diagnostics), list(ldf_diagnostics)) == ([], [])
     assert {node["name"] for node in ncf["nodes"]} <= set(ldf["nodes"]["slaves"])
     assert check_ncf(ncf) == [] and check_ncf_against_ldf(ncf, ldf) == []
@@ -190,12 +193,13 @@ def test_a_tampered_example_node_is_reported_at_the_tampered_item(old, new, expe
     text = example_text("node.ncf")
     assert text.count(old) == 1
     ncf, _ = ncf_plain(text.replace(old, new))
-    ldf, _ = ldf_plain(example_text("cluster.ldf"))
+    ldf, _ = ldf_tables(example_text("cluster.ldf"))
     assert [(finding.line, finding.rule.id) for finding in check_ncf_against_ldf(ncf, ldf)] == expected
 
 
 def test_messages_name_the_items_on_both_sides():
-    messages = sorted(finding.message for finding in findings(CLEAN_NCF.replace("node Door {", "node Body {"), CLEAN_LDF, ["NCF913"]))
+    found = findings(CLEAN_NCF.replace("node Door {", "node Body {"), CLEAN_LDF, ["NCF913"])
+    messages = sorted(finding.message for finding in found)
     assert messages == [
         "node 'Body' publishes frame 'State' here, and the LDF has it published by 'Door'",
         "node 'Body' subscribes to frame 'Cmd' here, and the LDF has it published by 'Body'",

@@ -5,13 +5,17 @@ import marvessa
 import pytest
 import quillane
 
-from lin_tools import to_plain
+from lin_tools import to_plain, to_tables
 from lin_tools.rules import check_ncf, check_ncf_against_ldf
 
 
-def plain(parser_class, path):
+def parsed(parser_class, path):
     # A few files hold ISO-8859-1 bytes; lenient reading takes every file to its end.
-    return to_plain(parser_class(str(path), path.read_bytes().decode("latin-1"), lenient=True).parse(), positions=True)
+    return parser_class(str(path), path.read_bytes().decode("latin-1"), lenient=True).parse()
+
+
+def plain(parser_class, path):
+    return to_plain(parsed(parser_class, path), positions=True)
 
 
 def corpus_files(corpus_dir, kind):
@@ -36,7 +40,7 @@ def test_every_real_ncf_against_every_real_ldf_describing_one_of_its_nodes(corpu
     ncfs = {path: plain(marvessa.NcfParser, path) for path in corpus_files(corpus_dir, "ncf")}
     compared = 0
     for ldf_path in corpus_files(corpus_dir, "ldf"):
-        ldf = plain(quillane.LdfParser, ldf_path)
+        ldf = to_tables(parsed(quillane.LdfParser, ldf_path))
         described = {ldf["nodes"]["master"], *ldf["nodes"]["slaves"]} if ldf["nodes"] else set()
         for ncf_path, ncf in ncfs.items():
             if described & {node["name"] for node in ncf["nodes"]}:

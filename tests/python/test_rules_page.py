@@ -1,13 +1,11 @@
 """The rules catalogue and its page: every rule documented as the code defines it."""
 
 import re
-import urllib.parse
-import urllib.request
 
 import pytest
 from fixtures.cli.support import ROOT
 
-from lin_tools.reports import sarif_driver
+from lin_tools.check.report_formats import sarif_driver
 from lin_tools.rules import CATALOGUE
 from lin_tools.rules.page import markdown_page
 from lin_tools.rules.reasons import ERROR_REASONS
@@ -36,14 +34,43 @@ def test_rule_names_are_unique_in_a_format(prefix):
     assert len(names) == len(set(names))
 
 
-def test_sarif_links_each_rule_to_its_row_of_the_page():
+@pytest.mark.parametrize(
+    "ldf_rule, ncf_rule",
+    [
+        ("LDF110", "NCF102"),  # the response-error signal is defined
+        ("LDF111", "NCF103"),  # the fault-state signals are defined
+        ("LDF201", "NCF201"),  # node names
+        ("LDF202", "NCF203"),  # signal names
+        ("LDF203", "NCF202"),  # frame names
+        ("LDF205", "NCF204"),  # encoding names
+        ("LDF301", "NCF302"),  # two signals share a bit
+        ("LDF302", "NCF303"),  # a signal ends past its frame
+        ("LDF303", "NCF301"),  # a frame holds 1 to 8 bytes
+        ("LDF306", "NCF305"),  # a byte array starts at a byte boundary
+        ("LDF403", "NCF404"),  # a physical range runs backwards
+        ("LDF404", "NCF403"),  # an encoding's raw values fit its signals
+        ("LDF406", "NCF405"),  # an encoding gives a raw value two meanings
+        ("LDF601", "NCF601"),  # a NAD is a slave address
+        ("LDF605", "NCF105"),  # the response-error signal is published by its node
+        ("LDF607", "NCF104"),  # a node names its response-error signal
+    ],
+)
+def test_the_same_check_has_the_same_name_in_both_formats(ldf_rule, ncf_rule):
+    assert CATALOGUE[ldf_rule].name == CATALOGUE[ncf_rule].name
+
+
+def test_sarif_gives_each_rule_its_full_text_and_no_link():
+    # The project has no public page yet; a link into the installed package is dead in any
+    # uploaded scan.
     rules = sarif_driver()["rules"]
     assert [rule["id"] for rule in rules] == ["syntax-error", *CATALOGUE]
-    for rule in rules:
-        address = urllib.parse.urlsplit(rule["helpUri"])
-        assert address.scheme == "file"
-        with urllib.request.urlopen(rule["helpUri"].split("#")[0]) as page:
-            assert f'<a id="{address.fragment}"></a>' in page.read().decode()
+    assert not any("helpUri" in rule for rule in rules)
+    for rule in rules[1:]:
+        defined = CATALOGUE[rule["id"]]
+        reason = ERROR_REASONS.get(defined.id)
+        why = [f"Why it is an error: {reason}"] if reason else []
+        example = f"Fires on, for example:\n{defined.example}"
+        assert rule["help"]["text"] == "\n\n".join([defined.summary, *why, example])
 
 
 def test_every_error_and_only_an_error_says_why():

@@ -2,8 +2,8 @@
 
 import pytest
 
-from lin_tools.columns import SourceLines
-from lin_tools.statements import statement_in_record
+from lin_tools.check.source_lines import SourceLines
+from lin_tools.check.statement_places import statement_in_record
 
 
 @pytest.mark.parametrize(

@@ -60,7 +60,8 @@ def identifiers_in_range(model: LdfModel) -> Iterator[Finding]:
             continue
         for row, (name, frame_id) in enumerate(zip(frames["name"], ids)):
             if not 0 <= frame_id <= LAST_SIGNAL_CARRYING_ID:
-                yield FRAME_ID_RANGE.at_row(frames, row, f"frame '{name}' has identifier 0x{frame_id:02X}, not 0x00 to 0x3B")
+                yield FRAME_ID_RANGE.at_row(frames, row, f"frame '{name}' has identifier 0x{frame_id:02X}, not 0x00 "
+                                                         f"to 0x3B")
     frames = model.diagnostic_frames
     for row in range(len(frames["line"])):
         for name, key, expected in DIAGNOSTIC_IDS:
@@ -89,9 +90,10 @@ def associated_frames(model: LdfModel) -> Iterator[Finding]:
                         kind == "sporadic" and publisher != model.master and master_named):
                     wrong_publisher.append((name, publisher))
             if wrong_kind:
+                which = agreeing(len(wrong_kind), "which is not an unconditional frame",
+                                 "which are not unconditional frames")
                 yield ASSOCIATED_FRAME_KIND.at_row(
-                    frames, row, f"{kind} frame '{frame}' stands for {quoted(wrong_kind)}, "
-                    f"{agreeing(len(wrong_kind), 'which is not an unconditional frame', 'which are not unconditional frames')}")
+                    frames, row, f"{kind} frame '{frame}' stands for {quoted(wrong_kind)}, {which}")
             if wrong_publisher:
                 rule, wanted = ((EVENT_FRAME_PUBLISHER, "a slave") if kind == "event-triggered"
                                 else (SPORADIC_FRAME_PUBLISHER, "the master"))
@@ -116,11 +118,13 @@ def event_triggered_frames(model: LdfModel) -> Iterator[Finding]:
             listed = ", ".join(f"'{frame_names[frame]}' {sizes[frame]}" for frame in associated)
             yield EVENT_FRAME_LENGTHS.at_row(
                 events, row, f"event-triggered frame '{name}' stands for frames of unequal lengths ({listed} bytes)")
-        crowded = [frame_names[frame] for frame in associated if min(offsets[starts[frame]:starts[frame + 1]], default=8) < 8]
+        crowded = [frame_names[frame] for frame in associated
+                   if min(offsets[starts[frame]:starts[frame + 1]], default=8) < 8]
         if crowded:
             yield EVENT_FRAME_FIRST_BYTE.at_row(
                 events, row, f"event-triggered frame '{name}' stands for {agreeing(len(crowded), 'frame', 'frames')} "
-                f"{quoted(crowded)}, {agreeing(len(crowded), 'which carries', 'which carry')} a signal in the first byte")
+                f"{quoted(crowded)}, {agreeing(len(crowded), 'which carries', 'which carry')} a signal in the first "
+                f"byte")
         if table and table not in model.schedule_tables_by_name:
             yield COLLISION_TABLE.at_row(events, row, f"event-triggered frame '{name}' resolves collisions with "
                                          f"schedule table '{table}', which is not defined")

@@ -5,11 +5,12 @@ from itertools import compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import DIAGNOSTIC_SLOT_BYTES, LdfModel, SignalFacts
-from lin_tools.rules.limits import MAX_ARRAY_BITS, MAX_FRAME_BYTES, MAX_SCALAR_BITS, MIN_ARRAY_BITS, MIN_FRAME_BYTES
+from lin_tools.rules.limits import MAX_FRAME_BYTES, MIN_FRAME_BYTES
+from lin_tools.rules.shared import Placements, size_fits
 from lin_tools.rules.versions import LIN_2_0
 
 SIGNAL_OVERLAP = LDF_RULES.rule(
-    "LDF301", "frame-signal-overlap", "error",
+    "LDF301", "signal-overlap", "error",
     "Two signals of one frame do not share a bit.",
     "Frames { Cmd: 0x10, BCM, 2 {\n  Speed, 0; Mode, 4; } }",
 )
@@ -69,10 +70,6 @@ GROUP_SIGNAL_PAST_END = LDF_RULES.rule(
     "Signal_groups { Door: 8 {\n  WindowPos, 4; } }",
 )
 
-# Overlaps are found with one bit per bit of the frame or group; bits past what any frame or
-# group may hold are not tracked, so that a wild size or offset cannot build a huge integer.
-TRACKED_BITS = 8 * 64
-
 
 def placements(kind: str, names: Sequence[str], sizes_bits: Sequence[int], publishers: Sequence[str] | None,
                items: Table, offset_key: str, signals: dict[str, SignalFacts], overlap: Rule,
@@ -86,7 +83,8 @@ def placements(kind: str, names: Sequence[str], sizes_bits: Sequence[int], publi
     looks each signal up once, and the owner's description made only for a finding."""
     get = signals.get
     current = -1
-    taken = size_bits = 0  # taken: one bit for every bit of the owner that an earlier item holds
+    size_bits = 0
+    placed = Placements()
     publisher = None
     rows = zip(items["owner"], items["signal_name"], items[offset_key])
     for row, (owner, signal_name, offset) in enumerate(rows):
@@ -94,18 +92,15 @@ def placements(kind: str, names: Sequence[str], sizes_bits: Sequence[int], publi
         if facts is None:
             continue
         if owner != current:
-            current, taken, size_bits = owner, 0, sizes_bits[owner]
+            current, placed, size_bits = owner, Placements(), sizes_bits[owner]
             publisher = publishers[owner] if publishers is not None else None
         size, is_array, signal_publisher = facts
         if offset < 0 or offset + size > size_bits:
             yield past_end.at_row(items, row, f"{kind} '{names[owner]}' places signal '{signal_name}' ({size} bits) "
                                   f"at bit {offset}, past its {size_bits} bits")
-        elif 0 < size and offset + size <= TRACKED_BITS:
-            bits = ((1 << size) - 1) << offset
-            if bits & taken:
-                yield overlap.at_row(items, row, f"{kind} '{names[owner]}' places signal '{signal_name}' at bit "
-                                     f"{offset}, over bits of another signal")
-            taken |= bits
+        elif placed.place(offset, size):
+            yield overlap.at_row(items, row, f"{kind} '{names[owner]}' places signal '{signal_name}' at bit "
+                                 f"{offset}, over bits of another signal")
         if publisher is None:
             continue
         if is_array and offset % 8:
@@ -150,17 +145,12 @@ def signal_sizes_in_range(model: LdfModel) -> Iterator[Finding]:
                 yield BYTE_ARRAY_SIZE.at_row(
                     signals, row, f"byte array '{names[row]}' has {size} bits, not 8 to 64 in whole bytes")
             elif not size_fits(True, size):
-                yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 to 16")
+                yield SCALAR_SIGNAL_SIZE.at_row(signals, row, f"scalar signal '{names[row]}' has {size} bits, not 1 "
+                                                              f"to 16")
             elif arrays_written_as_lists:
                 yield SCALAR_BYTE_ARRAY.at_row(
                     signals["init_value"], row, f"signal '{names[row]}' has {size} bits, so it is a byte array, "
                     f"but its initial value is a single number instead of {size // 8} bytes")
-
-
-def size_fits(is_array: bool, size: int) -> bool:
-    if is_array:
-        return MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS and not size % 8
-    return 1 <= size <= MAX_SCALAR_BITS
 
 
 @LDF_RULES.check(UNUSED_SIGNAL, UNUSED_FRAME)

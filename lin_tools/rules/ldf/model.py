@@ -14,14 +14,12 @@ from typing import Any, NamedTuple, TypeVar
 
 from lin_tools.rules.catalogue import Record, Table
 from lin_tools.rules.filled import Filled
+from lin_tools.rules.shared import Interval
 from lin_tools.rules.versions import Version, protocol_version
 
 # Schedule entries that are not a named frame: the diagnostic frames and the node configuration
 # commands, which all travel in an 8-byte MasterReq or SlaveResp frame.
 DIAGNOSTIC_SLOT_BYTES = 8
-
-
-Interval = tuple[float, float]
 
 
 # What the checks ask of a signal most often, gathered once per signal: its size in bits, whether
@@ -41,7 +39,7 @@ class EncodingClaims(NamedTuple):
     highs: list[float]
 
 
-Value = TypeVar("Value")
+Item = TypeVar("Item")
 
 
 def nominal_frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
@@ -56,7 +54,7 @@ def frame_time_ms(data_bytes: int, speed_kbps: float) -> float:
     return 1.4 * nominal_frame_time_ms(data_bytes, speed_kbps)
 
 
-def first_by_key(keys: Sequence[str], values: Sequence[Value]) -> dict[str, Value]:
+def first_by_key(keys: Sequence[str], values: Sequence[Item]) -> dict[str, Item]:
     """The values by key; of two with one key, the first counts (the second is the duplicate)."""
     return dict(zip(reversed(keys), reversed(values)))
 
@@ -98,6 +96,23 @@ def kept_rows(table: Table, keep: Sequence[bool]) -> dict[str, Any]:
         else:
             kept[key] = kept_rows(column, keep)
     return kept
+
+
+def row_record(table: Table, row: int) -> dict[str, Any]:
+    """One row of a table as `to_plain(..., positions=True)` gives its record: a nested record
+    as a dict, the rows of a child table that belong to it as a list of dicts (each with its
+    "owner" too)."""
+    record: dict[str, Any] = {}
+    for key, column in table.items():
+        if not isinstance(column, dict):
+            record[key] = column[row]
+        elif "owner" in column:
+            owners = column["owner"]
+            children = range(bisect_left(owners, row), bisect_right(owners, row))
+            record[key] = [row_record(column, child) for child in children]
+        else:
+            record[key] = row_record(column, row)
+    return record
 
 
 def defined_twice(tables: Sequence[Table]) -> bool:
@@ -198,6 +213,10 @@ class LdfModel:
     @cached_property
     def node_attributes_by_name(self) -> dict[str, int]:
         return rows_by_name(self.node_attributes)
+
+    @cached_property
+    def signals_by_name(self) -> dict[str, int]:
+        return rows_by_name(self.signals)
 
     @cached_property
     def schedule_tables_by_name(self) -> dict[str, int]:

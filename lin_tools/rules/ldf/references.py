@@ -67,7 +67,7 @@ UNDEFINED_CONFIGURABLE_FRAME = LDF_RULES.rule(
     "A node's configurable frames are defined frames.",
     "configurable_frames { Ghost = 0x10; }",
 )
-UNDEFINED_ENCODING = LDF_RULES.rule(
+UNDEFINED_REPRESENTATION_ENCODING = LDF_RULES.rule(
     "LDF113", "undefined-representation-encoding", "error",
     "A representation names a defined signal encoding type.",
     "Signal_representation { GhostEncoding: Speed; }",
@@ -164,7 +164,8 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
     rows = zip(names, nodes["response_error_signal"], nodes["fault_state_signals"])
     for row, (name, response_error, fault_state_signals) in enumerate(rows):
         if name not in slaves:
-            yield UNDEFINED_ATTRIBUTE_NODE.at_row(nodes, row, f"node attributes describe '{name}', which is not a slave node")
+            yield UNDEFINED_ATTRIBUTE_NODE.at_row(nodes, row, f"node attributes describe '{name}', which is not a "
+                                                              f"slave node")
         if response_error and response_error not in signals:
             yield UNDEFINED_RESPONSE_ERROR.at_row(
                 nodes, row, f"node '{name}' reports response errors in signal '{response_error}', which is not defined",
@@ -182,7 +183,7 @@ def node_attribute_references(model: LdfModel) -> Iterator[Finding]:
                 configurable, row, f"node '{names[owner]}' lists configurable frame '{frame}', which is not defined")
 
 
-@LDF_RULES.check(UNDEFINED_ENCODING, UNDEFINED_REPRESENTED_SIGNAL)
+@LDF_RULES.check(UNDEFINED_REPRESENTATION_ENCODING, UNDEFINED_REPRESENTED_SIGNAL)
 def representation_references(model: LdfModel) -> Iterator[Finding]:
     lines, encodings, signals = model.representations, model.encodings_by_name, model.signal_facts
     encoding_names, signal_names = lines["encoding_name"], lines["signal_names"]
@@ -190,7 +191,8 @@ def representation_references(model: LdfModel) -> Iterator[Finding]:
         return
     for row, (encoding, represented) in enumerate(zip(encoding_names, signal_names)):
         if encoding not in encodings:
-            yield UNDEFINED_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', which is not defined")
+            yield UNDEFINED_REPRESENTATION_ENCODING.at_row(lines, row, f"representation names encoding '{encoding}', "
+                f"which is not defined")
         undefined = [signal for signal in represented if signal not in signals]
         if undefined:
             yield UNDEFINED_REPRESENTED_SIGNAL.at_row(

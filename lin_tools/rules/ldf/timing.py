@@ -45,8 +45,9 @@ def slot_time_ms(model: LdfModel, kind: str, frame_name: str) -> float | None:
     return frame_time_ms(data_bytes, model.speed)
 
 
-def bus_loads(ldf: Record) -> list[TableLoad]:
-    """The load of each schedule table of `ldf` (an LdfFile as tables, `to_tables`), in file order.
+def bus_loads(ldf: Record | LdfModel) -> list[TableLoad]:
+    """The load of each schedule table of `ldf` (an LdfFile as tables, `to_tables`, or the model
+    `read_ldf` reads), in file order.
 
     A table's cycle is the sum of its slot delays in ms. Its load is the sum of the worst-case
     times of the frames its slots send, over the cycle, in percent. A frame's worst-case time is
@@ -56,9 +57,9 @@ def bus_loads(ldf: Record) -> list[TableLoad]:
     adds to the cycle but not to the load; a table with an empty cycle, or a file without a bit
     rate, has load 0.
     """
-    model = LdfModel(ldf)
+    model = ldf if isinstance(ldf, LdfModel) else LdfModel(ldf)
     # Every table as written, a name given twice included: each takes its own share of the bus.
-    tables = ldf["schedule_tables"]
+    tables = model.as_written["schedule_tables"]
     names = tables["name"]
     cycles, busy = [0.0] * len(names), [0.0] * len(names)
     commands = tables["commands"]
@@ -111,12 +112,12 @@ def slots_timed(model: LdfModel) -> Iterator[Finding]:
             nominal, worst = times
             if delay < nominal * (1 - RELATIVE_TOLERANCE):
                 yield SLOT_TOO_SHORT.at_row(
-                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
-                    f"less than the {nominal:.2f} ms it takes at the nominal bit rate")
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} "
+                    f"{delay:g} ms, less than the {nominal:.2f} ms it takes at the nominal bit rate")
             elif delay < worst * (1 - RELATIVE_TOLERANCE):
                 yield SLOT_BELOW_WORST_CASE.at_row(
-                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} {delay:g} ms, "
-                    f"less than the {worst:.2f} ms it may take with the master's jitter")
+                    commands, row, f"schedule table '{tables[owner]}' gives {slot_name(kind, frame_name)} "
+                    f"{delay:g} ms, less than the {worst:.2f} ms it may take with the master's jitter")
     misaligned = {delay for delay in set(delays) if off_time_base(delay, time_base)}
     if not misaligned:
         return

@@ -4,6 +4,7 @@ from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding, Rule, Table
 from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.shared import defined_again, repeated_names
 
 DUPLICATE_NODE = LDF_RULES.rule(
     "LDF201", "duplicate-node", "error",
@@ -51,13 +52,11 @@ DUPLICATE_SIGNAL_GROUP = LDF_RULES.rule(
     "Signal_groups { Door: 8 { } Door: 16 { } }",
 )
 
+
 def repeated(table: Table, seen: set[str], rule: Rule, kind: str) -> Iterator[Finding]:
     """A finding at every row whose name is already in `seen`, which it fills."""
-    for row, name in enumerate(table["name"]):
-        if name in seen:
-            yield rule.at_row(table, row, f"{kind} '{name}' is defined more than once")
-        else:
-            seen.add(name)
+    for row, name in repeated_names(table["name"], seen):
+        yield rule.at_row(table, row, defined_again(kind, name))
 
 
 @LDF_RULES.check(DUPLICATE_NODE)
@@ -117,5 +116,6 @@ def frame_signals_unique(model: LdfModel) -> Iterator[Finding]:
     seen: set[tuple[int, str]] = set()
     for row, (owner, name) in enumerate(placed):
         if (owner, name) in seen:
-            yield DUPLICATE_FRAME_SIGNAL.at_row(items, row, f"frame '{names[owner]}' carries signal '{name}' more than once")
+            yield DUPLICATE_FRAME_SIGNAL.at_row(items, row, f"frame '{names[owner]}' carries signal '{name}' more "
+                                                            f"than once")
         seen.add((owner, name))

@@ -4,7 +4,8 @@ from collections.abc import Iterator
 from itertools import chain, compress, count
 
 from lin_tools.rules.catalogue import LDF_RULES, Finding
-from lin_tools.rules.ldf.model import Interval, LdfModel
+from lin_tools.rules.ldf.model import LdfModel
+from lin_tools.rules.shared import RAW_MAXIMA, WIDEST_RAW_VALUE_BITS, Interval, raw_maximum, shared_values
 from lin_tools.rules.wording import agreeing, listed, quoted
 
 INIT_VALUE_SIZE = LDF_RULES.rule(
@@ -38,21 +39,6 @@ ENCODING_OVERLAP = LDF_RULES.rule(
     "Signal_encoding_types { Speed {\n  physical_value, 0, 250, 1, 0; logical_value, 0, \"stop\"; } }",
 )
 
-# Sizes beyond this many bits are reported by the layout rules; value checks just stop there.
-WIDEST_RAW_VALUE_BITS = 64
-
-# The largest raw value of each size, looked up rather than computed for every represented signal.
-RAW_MAX = [(1 << size) - 1 for size in range(WIDEST_RAW_VALUE_BITS + 1)]
-
-
-def raw_max(size: int) -> int:
-    return RAW_MAX[min(max(size, 0), WIDEST_RAW_VALUE_BITS)]
-
-
-def scalar_fits(scalar: int, size: int) -> bool:
-    # A value fits `size` bits when nothing is left of it shifted right by `size`.
-    return scalar >= 0 and size >= 0 and not scalar >> size
-
 
 @LDF_RULES.check(INIT_VALUE_SIZE, ARRAY_INIT_VALUE)
 def init_values_fit(model: LdfModel) -> Iterator[Finding]:
@@ -67,13 +53,14 @@ def init_values_fit(model: LdfModel) -> Iterator[Finding]:
                     f"not {size // 8} bytes of 0 to 255")
         # Files repeat a few initial values and sizes: each pair is judged once. A byte array's
         # scalar stays 0, which fits any size.
-        wrong = {pair for pair in set(zip(scalars, sizes)) if not scalar_fits(*pair)}
+        wrong = {(scalar, size) for scalar, size in set(zip(scalars, sizes)) if not 0 <= scalar <= raw_maximum(size)}
         if not wrong:
             continue
         for row in compress(count(), map(wrong.__contains__, zip(scalars, sizes))):
             if not arrays[row]:
                 yield INIT_VALUE_SIZE.at_row(
-                    init, row, f"signal '{names[row]}' starts at {scalars[row]}, which does not fit in {sizes[row]} bits")
+                    init, row, f"signal '{names[row]}' starts at {scalars[row]}, which does not fit in {sizes[row]} "
+                               f"bits")
 
 
 def describe(interval: Interval) -> str:
@@ -106,8 +93,7 @@ def encodings_well_formed(model: LdfModel) -> Iterator[Finding]:
                 yield ENCODING_RANGE_ORDER.at_row(
                     values, row, f"encoding '{names[encoding]}' has a physical range from {low:g} down to {high:g}")
                 continue
-            shared = [(max(low, other_low), min(high, other_high)) for other_low, other_high in earlier
-                      if low <= other_high and other_low <= high]
+            shared = shared_values((low, high), earlier)
             if shared and first_row < 0:
                 first_row = row
             twice.extend(shared)
@@ -146,13 +132,13 @@ def representations_fit(model: LdfModel) -> Iterator[Finding]:
             if facts is None or facts[1]:
                 continue
             size = facts[0]
-            if span[0] < 0 or span[1] > (RAW_MAX[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_max(size)):
+            if span[0] < 0 or span[1] > (RAW_MAXIMA[size] if 0 <= size <= WIDEST_RAW_VALUE_BITS else raw_maximum(size)):
                 too_small.append((signal_name, size))
         if too_small:
             if len(too_small) == 1:
-                held = f"signal '{too_small[0][0]}' holds 0 to {raw_max(too_small[0][1])}"
+                held = f"signal '{too_small[0][0]}' holds 0 to {raw_maximum(too_small[0][1])}"
             else:
-                each = [f"'{signal_name}' (0 to {raw_max(size)})" for signal_name, size in too_small]
+                each = [f"'{signal_name}' (0 to {raw_maximum(size)})" for signal_name, size in too_small]
                 held = f"signals {listed(each)} hold less"
             yield ENCODING_VALUE_SIZE.at_row(
                 lines, row, f"encoding '{name}' uses raw values {describe(span)}, but {held}")

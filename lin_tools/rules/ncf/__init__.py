@@ -11,6 +11,7 @@ from lin_tools.rules.catalogue import (
     Selection,
 )
 from lin_tools.rules.filled import Filled, FilledField
+from lin_tools.rules.ldf.model import LdfModel
 
 # Importing a rule module registers its rules and checks.
 from lin_tools.rules.ncf import layout, node_data, references, uniqueness, values  # noqa: F401
@@ -25,9 +26,11 @@ def check_ncf(ncf: Record, selection: Selection = ALL, *, filled: Iterable[Fille
 
 
 def check_ncf_against_ldf(
-    ncf: Record, ldf: Record, selection: Selection = ALL, *, filled: Iterable[FilledField] = ()
+    ncf: Record, ldf: Record | LdfModel, selection: Selection = ALL, *, filled: Iterable[FilledField] = ()
 ) -> list[Finding]:
-    """Every finding of the selected rules on the nodes of `ncf` that `ldf` describes too
-    (matched by name), placed in the NCF; `filled` as for `check_ncf`, of the NCF's parse. The
-    LDF's filled-in values (a zero NAD or speed, an empty version) are told by their values."""
-    return NCF_AGAINST_LDF_RULES.run(Pair(NcfModel(ncf, Filled(filled)), LdfIndex(ldf)), selection)
+    """Every finding of the selected rules on the nodes of `ncf` that `ldf` (an LdfFile as tables,
+    `to_tables`, or read by `read_ldf`) describes too, matched by name, placed in the NCF;
+    `filled` as for `check_ncf`, of the NCF's parse. The LDF's filled-in values (a zero NAD or
+    speed, an empty version) are told by their values."""
+    model = ldf if isinstance(ldf, LdfModel) else LdfModel(ldf)
+    return NCF_AGAINST_LDF_RULES.run(Pair(NcfModel(ncf, Filled(filled)), LdfIndex(model)), selection)

@@ -8,7 +8,8 @@ import math
 from collections.abc import Iterator
 from dataclasses import dataclass
 
-from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES, Finding, Record
+from lin_tools.rules.catalogue import NCF_AGAINST_LDF_RULES, Finding, Record, Table
+from lin_tools.rules.ldf.model import LdfModel, row_record
 from lin_tools.rules.ncf.model import NcfModel, NodeModel, placed
 from lin_tools.rules.ncf.node_data import PRODUCT_ID_MAXIMA
 from lin_tools.rules.versions import LIN_2_0
@@ -92,19 +93,30 @@ SPEED_TOLERANCE_KBPS = 0.0005  # rates are written with up to three decimals ("1
 
 
 class LdfIndex:
-    """The parts of an LDF the comparison looks up by name."""
+    """The items of an LDF that the comparison looks up by name, as records, read from the model
+    its own rules read: the first definition of a name given twice, as those rules judge it."""
 
-    def __init__(self, ldf: Record) -> None:
-        self.ldf = ldf
-        self.frames = {frame["name"]: frame for frame in ldf["frames"]}
+    def __init__(self, model: LdfModel) -> None:
+        self.model = model
+        self.speed = model.speed
+        self.node_names = model.node_names
         # Names an NCF may give a frame that the LDF schedules in other ways; they have no
         # layout of their own to compare.
-        self.other_frames = {frame["name"] for frame in (*ldf["event_triggered_frames"], *ldf["sporadic_frames"])}
-        self.signals = {signal["name"]: signal for signal in ldf["signals"]}
-        self.attributes = {attributes["name"]: attributes for attributes in ldf["node_attributes"]}
-        nodes = ldf["nodes"]
-        self.master: str | None = nodes["master"] if nodes is not None else None
-        self.node_names = {self.master, *(nodes["slaves"] if nodes is not None else ())} - {None}
+        self.other_frames = model.event_triggered_by_name.keys() | model.sporadic_by_name.keys()
+
+    def frame(self, name: str) -> Record | None:
+        return self._record(self.model.frames, self.model.frames_by_name, name)
+
+    def signal(self, name: str) -> Record | None:
+        return self._record(self.model.signals, self.model.signals_by_name, name)
+
+    def attributes(self, node: str) -> Record | None:
+        return self._record(self.model.node_attributes, self.model.node_attributes_by_name, node)
+
+    @staticmethod
+    def _record(table: Table, rows: dict[str, int], name: str) -> Record | None:
+        row = rows.get(name)
+        return None if row is None else row_record(table, row)
 
 
 @dataclass(frozen=True)
@@ -128,7 +140,8 @@ def supports_speed(bitrate: Record, speed: float) -> bool:
 
     if bitrate["type"] == "automatic":
         low, high = bitrate["min_br"], bitrate["max_br"]
-        return (low is None or low - SPEED_TOLERANCE_KBPS <= speed) and (high is None or speed <= high + SPEED_TOLERANCE_KBPS)
+        return ((low is None or low - SPEED_TOLERANCE_KBPS <= speed)
+                and (high is None or speed <= high + SPEED_TOLERANCE_KBPS))
     if bitrate["type"] == "select":
         return any(same(rate) for rate in bitrate["rates"])
     return bitrate["fixed_rate"] is None or same(bitrate["fixed_rate"])
@@ -137,13 +150,14 @@ def supports_speed(bitrate: Record, speed: float) -> bool:
 @RULES.check(NAD_MISMATCH, PRODUCT_ID_MISMATCH, PROTOCOL_MISMATCH, RESPONSE_ERROR_MISMATCH)
 def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
     for node in pair.described_nodes():
-        attributes = pair.ldf.attributes.get(node.name)
+        attributes = pair.ldf.attributes(node.name)
         if attributes is None:
             continue  # the master, or a slave the LDF gives no attributes
         nad = attributes["initial_nad"] if attributes["initial_nad"] is not None else attributes["configured_nad"]
         if nad and not node.accepts_nad(nad) and node.gives_nad:
             yield NAD_MISMATCH.at(
-                node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow", "NAD"
+                node.diagnostic, f"the LDF gives node '{node.name}' NAD 0x{nad:02X}, which its NCF does not allow",
+                "NAD"
             )
         product = attributes["product_id"]
         if product["line"] and node.follows(LIN_2_0):
@@ -159,13 +173,16 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
                 shown = ", ".join(f"0x{value:X}" for value in theirs if value is not None)
                 yield PRODUCT_ID_MISMATCH.at(
                     node.general,
-                    f"the LDF gives node '{node.name}' product id {shown}, its NCF 0x{ours[0]:X}, 0x{ours[1]:X}, 0x{ours[2]:X}",
+                    f"the LDF gives node '{node.name}' product id {shown}, its NCF 0x{ours[0]:X}, 0x{ours[1]:X}, "
+                    f"0x{ours[2]:X}",
                     differing[0],
                 )
-        if attributes["version"] and attributes["version"] != node.protocol_version and node.gives("general", "protocol_version"):
+        version = attributes["version"]
+        if version and version != node.protocol_version and node.gives("general", "protocol_version"):
             yield PROTOCOL_MISMATCH.at(
                 node.general,
-                f"the LDF gives node '{node.name}' protocol '{attributes['version']}', its NCF '{node.protocol_version}'",
+                f"the LDF gives node '{node.name}' protocol '{attributes['version']}', its NCF "
+                f"'{node.protocol_version}'",
                 "LIN_protocol_version",
             )
         theirs_error, ours_error = attributes["response_error_signal"], node.node["status"]["response_error"]
@@ -179,11 +196,12 @@ def node_attributes_agree(pair: Pair) -> Iterator[Finding]:
 
 @RULES.check(SPEED_NOT_SUPPORTED)
 def speed_supported(pair: Pair) -> Iterator[Finding]:
-    speed = pair.ldf.ldf["speed"]
+    speed = pair.ldf.speed
     for node in pair.described_nodes():
         bitrate = node.node["general"]["bitrate"]
         if speed and not supports_speed(bitrate, speed):
-            yield SPEED_NOT_SUPPORTED.at(placed(bitrate, node.general), f"node '{node.name}' does not support the cluster's LIN_speed {speed:g} kbps")
+            yield SPEED_NOT_SUPPORTED.at(placed(bitrate, node.general), f"node '{node.name}' does not support the "
+                f"cluster's LIN_speed {speed:g} kbps")
 
 
 @RULES.check(FRAME_NOT_IN_LDF, FRAME_LENGTH_MISMATCH, FRAME_DIRECTION_MISMATCH, LDF_SIGNAL_NOT_IN_NCF)
@@ -191,52 +209,62 @@ def frames_agree(pair: Pair) -> Iterator[Finding]:
     for node in pair.described_nodes():
         for frame in node.node["frames"]:
             name = frame["name"]
-            theirs = pair.ldf.frames.get(name)
+            theirs = pair.ldf.frame(name)
             if theirs is None:
                 if name not in pair.ldf.other_frames:
                     yield FRAME_NOT_IN_LDF.at(frame, f"frame '{name}' of node '{node.name}' is not a frame of the LDF")
                 continue
             length = frame["properties"]["length"]
             if length != theirs["frame_size"] and pair.ncf.written(frame["properties"], "length"):
-                yield FRAME_LENGTH_MISMATCH.at(frame["properties"], f"frame '{name}' has length {length} here, {theirs['frame_size']} in the LDF")
+                yield FRAME_LENGTH_MISMATCH.at(frame["properties"], f"frame '{name}' has length {length} here, "
+                                                                    f"{theirs['frame_size']} in the LDF")
             publishes = theirs["published_by"] == node.name
             if publishes != (frame["kind"] == "publish"):
                 claim = "publishes" if frame["kind"] == "publish" else "subscribes to"
                 yield FRAME_DIRECTION_MISMATCH.at(
-                    frame, f"node '{node.name}' {claim} frame '{name}' here, and the LDF has it published by '{theirs['published_by']}'"
+                    frame, f"node '{node.name}' {claim} frame '{name}' here, and the LDF has it published by "
+                           f"'{theirs['published_by']}'"
                 )
             ours = {signal["name"] for signal in frame["signals"]}
             for carried in theirs["signals"]:
                 if carried["signal_name"] not in ours:
-                    yield LDF_SIGNAL_NOT_IN_NCF.at(frame, f"the LDF's frame '{name}' carries signal '{carried['signal_name']}', which this frame does not")
+                    yield LDF_SIGNAL_NOT_IN_NCF.at(frame, f"the LDF's frame '{name}' carries signal "
+                                                          f"'{carried['signal_name']}', which this frame does not")
 
 
-@RULES.check(SIGNAL_NOT_IN_LDF_FRAME, SIGNAL_OFFSET_MISMATCH, SIGNAL_SIZE_MISMATCH, INIT_VALUE_MISMATCH, NOT_A_SUBSCRIBER)
+@RULES.check(
+    SIGNAL_NOT_IN_LDF_FRAME, SIGNAL_OFFSET_MISMATCH, SIGNAL_SIZE_MISMATCH, INIT_VALUE_MISMATCH, NOT_A_SUBSCRIBER
+)
 def signals_agree(pair: Pair) -> Iterator[Finding]:
     for node in pair.described_nodes():
         for frame in node.node["frames"]:
-            theirs = pair.ldf.frames.get(frame["name"])
+            theirs = pair.ldf.frame(frame["name"])
             if theirs is None:
                 continue  # reported once, for the frame
             offsets = {carried["signal_name"]: carried["signal_offset"] for carried in theirs["signals"]}
             for signal in frame["signals"]:
                 name, properties = signal["name"], signal["properties"]
                 if name not in offsets:
-                    yield SIGNAL_NOT_IN_LDF_FRAME.at(signal, f"signal '{name}' is not carried by the LDF's frame '{frame['name']}'")
+                    yield SIGNAL_NOT_IN_LDF_FRAME.at(signal, f"signal '{name}' is not carried by the LDF's frame "
+                                                             f"'{frame['name']}'")
                     continue
                 if properties["offset"] != offsets[name] and pair.ncf.written(properties, "offset"):
-                    yield SIGNAL_OFFSET_MISMATCH.at(signal, f"signal '{name}' starts at bit {properties['offset']} here, {offsets[name]} in the LDF")
-                defined = pair.ldf.signals.get(name)
+                    yield SIGNAL_OFFSET_MISMATCH.at(signal, f"signal '{name}' starts at bit {properties['offset']} "
+                                                            f"here, {offsets[name]} in the LDF")
+                defined = pair.ldf.signal(name)
                 if defined is None:
                     continue  # the LDF's own rules report a frame signal it does not define
                 if properties["size"] != defined["size"] and pair.ncf.written(properties, "size"):
                     yield SIGNAL_SIZE_MISMATCH.at(
-                        placed(properties, signal), f"signal '{name}' has {properties['size']} bits here, {defined['size']} in the LDF"
+                        placed(properties, signal), f"signal '{name}' has {properties['size']} bits here, "
+                                                    f"{defined['size']} in the LDF"
                     )
                 init = properties["init_value"]
                 if init_of(init) != init_of(defined["init_value"]):
                     yield INIT_VALUE_MISMATCH.at(
-                        placed(init, signal), f"signal '{name}' has initial value {init_of(init)} here, {init_of(defined['init_value'])} in the LDF"
+                        placed(init, signal), f"signal '{name}' has initial value {init_of(init)} here, "
+                                              f"{init_of(defined['init_value'])} in the LDF"
                     )
                 if frame["kind"] == "subscribe" and node.name not in defined["subscribed_by"]:
-                    yield NOT_A_SUBSCRIBER.at(signal, f"node '{node.name}' subscribes to signal '{name}', and the LDF does not list it as a subscriber")
+                    yield NOT_A_SUBSCRIBER.at(signal, f"node '{node.name}' subscribes to signal '{name}', and the LDF "
+                                                      f"does not list it as a subscriber")

@@ -3,17 +3,12 @@
 from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
-from lin_tools.rules.limits import (
-    MAX_ARRAY_BITS,
-    MAX_FRAME_BYTES,
-    MAX_SCALAR_BITS,
-    MIN_ARRAY_BITS,
-    MIN_FRAME_BYTES,
-)
+from lin_tools.rules.limits import MAX_FRAME_BYTES, MIN_FRAME_BYTES
 from lin_tools.rules.ncf.model import NcfModel
+from lin_tools.rules.shared import NamedPlacements, size_fits
 
 FRAME_LENGTH = NCF_RULES.rule(
-    "NCF301", "frame-length", "error",
+    "NCF301", "frame-size", "error",
     "A frame carries 1 to 8 bytes.",
     "publish Status { length = 0; }",
 )
@@ -33,7 +28,7 @@ SIGNAL_SIZE = NCF_RULES.rule(
     "Pos { size = 20; offset = 0; }",
 )
 UNALIGNED_BYTE_ARRAY = NCF_RULES.rule(
-    "NCF305", "unaligned-byte-array", "error",
+    "NCF305", "byte-array-alignment", "error",
     "A byte array starts on a byte boundary.",
     "Serial { init_value = { 0, 0 }; size = 16; offset = 4; }",
 )
@@ -58,7 +53,8 @@ def length_finding(frame: Record) -> Finding | None:
     if MIN_FRAME_BYTES <= length <= MAX_FRAME_BYTES:
         return None
     if length == 0 and not frame["signals"]:
-        return EMPTY_PLACEHOLDER_FRAME.at(properties, f"frame '{frame['name']}' has length 0 and no signals: a placeholder, not a frame")
+        return EMPTY_PLACEHOLDER_FRAME.at(properties, f"frame '{frame['name']}' has length 0 and no signals: a "
+                                                      f"placeholder, not a frame")
     return FRAME_LENGTH.at(properties, f"frame '{frame['name']}' has length {length}, not 1 to {MAX_FRAME_BYTES} bytes")
 
 
@@ -72,7 +68,7 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
             if has_end and (finding := length_finding(frame)) is not None:
                 yield finding
                 has_end = False
-            owners: dict[int, str] = {}  # bit -> the signal that took it first
+            placed = NamedPlacements()
             for signal in frame["signals"]:
                 if not gives_its_bits(model, signal):
                     continue
@@ -80,15 +76,13 @@ def frames_hold_their_signals(model: NcfModel) -> Iterator[Finding]:
                 if has_end and (offset < 0 or offset + size > 8 * length):
                     yield SIGNAL_PAST_FRAME_END.at(
                         signal,
-                        f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of frame '{frame['name']}'",
+                        f"signal '{name}' (bits {offset}..{offset + size - 1}) does not fit in the {length} bytes of "
+                        f"frame '{frame['name']}'",
                     )
-                bits = range(max(offset, 0), min(offset + size, 8 * MAX_FRAME_BYTES))  # past the end is reported above
-                taken = sorted({owners[bit] for bit in bits if bit in owners})
-                if taken:
-                    others = ", ".join(f"'{other}'" for other in taken)
+                overlapped = placed.place_named(name, offset, size)
+                if overlapped:
+                    others = ", ".join(f"'{other}'" for other in overlapped)
                     yield SIGNAL_OVERLAP.at(signal, f"signal '{name}' overlaps {others} in frame '{frame['name']}'")
-                for bit in bits:
-                    owners.setdefault(bit, name)
 
 
 @NCF_RULES.check(SIGNAL_SIZE, UNALIGNED_BYTE_ARRAY)
@@ -98,10 +92,11 @@ def signal_shapes(model: NcfModel) -> Iterator[Finding]:
             if not model.written(item.properties, "size"):
                 continue
             name, size = item.signal["name"], item.size
-            fits = MIN_ARRAY_BITS <= size <= MAX_ARRAY_BITS and size % 8 == 0 if item.is_byte_array else 1 <= size <= MAX_SCALAR_BITS
-            if not fits:
+            if not size_fits(item.is_byte_array, size):
                 yield SIGNAL_SIZE.at(
-                    item.signal, f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes"
+                    item.signal,
+                    f"signal '{name}' has {size} bits: a scalar has 1 to 16, a byte array 8 to 64 in whole bytes",
                 )
             elif item.is_byte_array and item.offset % 8:
-                yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on a byte boundary")
+                yield UNALIGNED_BYTE_ARRAY.at(item.signal, f"byte array '{name}' starts at bit {item.offset}, not on "
+                                                           f"a byte boundary")

@@ -118,9 +118,3 @@ class NcfModel:
         self.ncf = ncf
         self.written = filled.written
         self.nodes = [NodeModel(node, filled, ncf["language_version"]) for node in ncf["nodes"]]
-
-
-def raw_maximum(size: int) -> int:
-    """The largest raw value a scalar of `size` bits holds."""
-    return (1 << max(size, 0)) - 1
-

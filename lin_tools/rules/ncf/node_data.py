@@ -55,13 +55,15 @@ def nads_valid(model: NcfModel) -> Iterator[Finding]:
         for nad in node.nads():
             if not FIRST_SLAVE_NAD <= nad <= LAST_SLAVE_NAD:
                 yield NAD_RANGE.at(
-                    node.diagnostic, f"NAD 0x{nad:02X} of node '{node.name}' is not a slave address (0x01 to 0x7D)", "NAD"
+                    node.diagnostic, f"NAD 0x{nad:02X} of node '{node.name}' is not a slave address (0x01 to 0x7D)",
+                    "NAD"
                 )
         diagnostic = node.node["diagnostic"]
         if diagnostic["nad_rhs"] is not None and diagnostic["nad_lhs"] > diagnostic["nad_rhs"]:
             yield NAD_RANGE_REVERSED.at(
                 node.diagnostic,
-                f"NAD range 0x{diagnostic['nad_lhs']:02X} to 0x{diagnostic['nad_rhs']:02X} of node '{node.name}' ends below its start",
+                f"NAD range 0x{diagnostic['nad_lhs']:02X} to 0x{diagnostic['nad_rhs']:02X} of node '{node.name}' ends "
+                f"below its start",
                 "NAD",
             )
 
@@ -75,7 +77,8 @@ def product_id_valid(model: NcfModel) -> Iterator[Finding]:
             value = node.node["general"][field]
             if not 0 <= value <= maximum:
                 yield PRODUCT_ID_RANGE.at(
-                    node.general, f"{what} 0x{value:X} of node '{node.name}' is not within 0 to 0x{maximum:X}", statement
+                    node.general, f"{what} 0x{value:X} of node '{node.name}' is not within 0 to 0x{maximum:X}",
+                    statement
                 )
 
 
@@ -92,8 +95,10 @@ def bitrates_valid(model: NcfModel) -> Iterator[Finding]:
         place = placed(bitrate, node.general)
         for rate in rates_named(bitrate):
             if not SLOWEST_KBPS <= rate <= FASTEST_KBPS:
-                yield BITRATE_RANGE.at(place, f"bit rate {rate:g} kbps of node '{node.name}' is not within 1 to 20 kbps")
+                yield BITRATE_RANGE.at(
+                    place, f"bit rate {rate:g} kbps of node '{node.name}' is not within 1 to 20 kbps")
         if bitrate["min_br"] is not None and bitrate["max_br"] is not None and bitrate["min_br"] > bitrate["max_br"]:
             yield BITRATE_MIN_ABOVE_MAX.at(
-                place, f"automatic bit rate of node '{node.name}' has minimum {bitrate['min_br']:g} kbps above maximum {bitrate['max_br']:g} kbps"
+                place, f"automatic bit rate of node '{node.name}' has minimum {bitrate['min_br']:g} kbps above "
+                       f"maximum {bitrate['max_br']:g} kbps"
             )

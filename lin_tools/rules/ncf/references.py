@@ -13,7 +13,7 @@ UNDEFINED_ENCODING = NCF_RULES.rule(
     "Speed { size = 8; offset = 0; Ghost; }",
 )
 UNDEFINED_RESPONSE_ERROR = NCF_RULES.rule(
-    "NCF102", "undefined-response-error", "error",
+    "NCF102", "undefined-response-error-signal", "error",
     "The response-error signal is a signal of the node.",
     "status_management { response_error = Ghost; }",
 )
@@ -28,7 +28,7 @@ MISSING_RESPONSE_ERROR = NCF_RULES.rule(
     "status_management { response_error = ; }",
 )
 RESPONSE_ERROR_NOT_PUBLISHED = NCF_RULES.rule(
-    "NCF105", "response-error-not-published", "error",
+    "NCF105", "response-error-publisher", "error",
     "The response-error signal is carried by a frame the node publishes.",
     "subscribe Cmd { length = 1; signals { Err { size = 1; offset = 0; } } }\n"
     "status_management { response_error = Err; }",
@@ -47,14 +47,18 @@ def encodings_resolve(model: NcfModel) -> Iterator[Finding]:
             encoding = item.properties["encoding_name"]
             if encoding is not None and encoding not in node.encodings_by_name:
                 yield UNDEFINED_ENCODING.at(
-                    item.signal, f"signal '{item.signal['name']}' uses encoding '{encoding}', which node '{node.name}' does not define"
+                    item.signal, f"signal '{item.signal['name']}' uses encoding '{encoding}', which node "
+                                 f"'{node.name}' does not define"
                 )
         for encoding in node.node["encodings"]:
             if encoding["name"] not in node.users_of_encoding:
-                yield UNUSED_ENCODING.at(encoding, f"encoding '{encoding['name']}' of node '{node.name}' is used by no signal")
+                yield UNUSED_ENCODING.at(encoding, f"encoding '{encoding['name']}' of node '{node.name}' is used by "
+                                                   f"no signal")
 
 
-@NCF_RULES.check(UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL, MISSING_RESPONSE_ERROR, RESPONSE_ERROR_NOT_PUBLISHED)
+@NCF_RULES.check(
+    UNDEFINED_RESPONSE_ERROR, UNDEFINED_FAULT_STATE_SIGNAL, MISSING_RESPONSE_ERROR, RESPONSE_ERROR_NOT_PUBLISHED
+)
 def status_signals_resolve(model: NcfModel) -> Iterator[Finding]:
     for node in model.nodes:
         status = node.node["status"]
@@ -64,13 +68,15 @@ def status_signals_resolve(model: NcfModel) -> Iterator[Finding]:
                 yield MISSING_RESPONSE_ERROR.at(node.status, f"node '{node.name}' names no response-error signal")
         elif response_error not in node.signals_by_name:
             yield UNDEFINED_RESPONSE_ERROR.at(
-                node.status, f"response-error signal '{response_error}' is not a signal of node '{node.name}'", "response_error"
+                node.status, f"response-error signal '{response_error}' is not a signal of node '{node.name}'",
+                "response_error"
             )
         elif node.signals_by_name[response_error].frame["kind"] != "publish":
             frame = node.signals_by_name[response_error].frame
             yield RESPONSE_ERROR_NOT_PUBLISHED.at(
                 node.status,
-                f"response-error signal '{response_error}' is carried by frame '{frame['name']}', which node '{node.name}' does not publish",
+                f"response-error signal '{response_error}' is carried by frame '{frame['name']}', which node "
+                f"'{node.name}' does not publish",
                 "response_error",
             )
         undefined = [name for name in status["fault_state_signals"] if name not in node.signals_by_name]

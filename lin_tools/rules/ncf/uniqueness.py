@@ -4,6 +4,7 @@ from collections.abc import Iterable, Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record, Rule
 from lin_tools.rules.ncf.model import NcfModel
+from lin_tools.rules.shared import defined_again, repeated_names
 
 DUPLICATE_NODE = NCF_RULES.rule(
     "NCF201", "duplicate-node", "error",
@@ -27,14 +28,11 @@ DUPLICATE_ENCODING = NCF_RULES.rule(
 )
 
 
-def repeated(records: Iterable[Record], rule: Rule, what: str, where: str) -> Iterator[Finding]:
+def repeated(records: Iterable[Record], rule: Rule, kind: str, where: str) -> Iterator[Finding]:
     """A finding at each record whose name an earlier record already has."""
-    seen: set[str] = set()
-    for record in records:
-        name = record["name"]
-        if name in seen:
-            yield rule.at(record, f"{what} '{name}' is defined more than once{where}")
-        seen.add(name)
+    listed = list(records)
+    for place, name in repeated_names(record["name"] for record in listed):
+        yield rule.at(listed[place], defined_again(kind, name) + where)
 
 
 @NCF_RULES.check(DUPLICATE_NODE, DUPLICATE_FRAME, DUPLICATE_SIGNAL, DUPLICATE_ENCODING)

@@ -3,7 +3,8 @@
 from collections.abc import Iterator
 
 from lin_tools.rules.catalogue import NCF_RULES, Finding, Record
-from lin_tools.rules.ncf.model import NcfModel, raw_maximum
+from lin_tools.rules.ncf.model import NcfModel
+from lin_tools.rules.shared import raw_maximum, shared_values
 from lin_tools.rules.wording import agreeing, listed
 
 INIT_VALUE_RANGE = NCF_RULES.rule(
@@ -17,17 +18,17 @@ INIT_ARRAY_LENGTH = NCF_RULES.rule(
     "Serial { init_value = { 1, 2, 3 }; size = 16; offset = 0; }",
 )
 ENCODING_OUTSIDE_SIGNAL = NCF_RULES.rule(
-    "NCF403", "encoding-outside-signal", "warning",
+    "NCF403", "encoding-value-size", "warning",
     "Every raw value an encoding describes fits every signal that uses it.",
     "Flag { logical_value, 2, \"both\"; }  // used by a 1-bit signal",
 )
 ENCODING_MIN_ABOVE_MAX = NCF_RULES.rule(
-    "NCF404", "encoding-min-above-max", "error",
+    "NCF404", "encoding-range-order", "error",
     "A physical range's minimum is not above its maximum.",
     "Temp { physical_value, 200, 100, 1, -40, \"degC\"; }",
 )
 OVERLAPPING_ENCODING_VALUES = NCF_RULES.rule(
-    "NCF405", "overlapping-encoding-values", "warning",
+    "NCF405", "encoding-overlap", "warning",
     "No raw value is described twice by an encoding's lines.",
     "Temp { physical_value, 0, 200, 1, -40, \"degC\";\n  logical_value, 100, \"error\"; }",
 )
@@ -43,13 +44,17 @@ def initial_values_fit(model: NcfModel) -> Iterator[Finding]:
             if init["is_array"]:
                 outside = [value for value in init["array_values"] if not 0 <= value <= BYTE_MAXIMUM]
                 if outside:
-                    yield INIT_VALUE_RANGE.at(init, f"initial value of byte array '{name}' holds {outside[0]}, not a byte (0 to 255)")
+                    yield INIT_VALUE_RANGE.at(init, f"initial value of byte array '{name}' holds {outside[0]}, not a "
+                                                    f"byte (0 to 255)")
                 if size % 8 == 0 and len(init["array_values"]) != size // 8 and model.written(item.properties, "size"):
                     yield INIT_ARRAY_LENGTH.at(
-                        init, f"initial value of byte array '{name}' has {len(init['array_values'])} bytes, its {size} bits take {size // 8}"
+                        init, f"initial value of byte array '{name}' has {len(init['array_values'])} bytes, its "
+                              f"{size} bits take {size // 8}"
                     )
-            elif not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size) and model.written(item.properties, "size"):
-                yield INIT_VALUE_RANGE.at(init, f"initial value {init['scalar']} of signal '{name}' does not fit in {size} bits")
+            elif (not item.is_byte_array and not 0 <= init["scalar"] <= raw_maximum(size)
+                  and model.written(item.properties, "size")):
+                yield INIT_VALUE_RANGE.at(init, f"initial value {init['scalar']} of signal '{name}' does not fit in "
+                                                f"{size} bits")
 
 
 def raw_span(value: Record) -> tuple[int, int] | None:
@@ -74,7 +79,8 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
         for encoding in node.encodings_by_name.values():
             name = encoding["name"]
             # The narrowest user decides: what fits it fits every other one.
-            users = [item for item in node.users_of_encoding.get(name, ()) if not item.is_byte_array and model.written(item.properties, "size")]
+            users = [item for item in node.users_of_encoding.get(name, ())
+                     if not item.is_byte_array and model.written(item.properties, "size")]
             narrowest = min(users, key=lambda item: item.size, default=None)
             described: list[tuple[int, int]] = []
             # One finding per encoding for each of these, at its first line at fault.
@@ -86,11 +92,12 @@ def encodings_fit(model: NcfModel) -> Iterator[Finding]:
                     continue
                 low, high = span
                 if low > high:
-                    yield ENCODING_MIN_ABOVE_MAX.at(value, f"physical range {low}..{high} of encoding '{name}' has its minimum above its maximum")
+                    yield ENCODING_MIN_ABOVE_MAX.at(value, f"physical range {low}..{high} of encoding '{name}' has "
+                                                           f"its minimum above its maximum")
                     continue
                 if narrowest is not None and (low < 0 or high > raw_maximum(narrowest.size)):
                     outside.append((value, span))
-                if any(low <= other_high and other_low <= high for other_low, other_high in described):
+                if shared_values(span, described):
                     again.append((value, span))
                 described.append(span)
             if outside:

@@ -1,62 +1,52 @@
 """Applying the consistency rules to checked files: each file's own rules, and the nodes of
 each NCF against every LDF checked with it."""
 
-from collections.abc import Iterable, Iterator, Sequence
+from collections.abc import Iterator, Sequence
 from contextlib import contextmanager
-from typing import Protocol
 
-from lin_tools.checking import FileCheck
-from lin_tools.columns import SourceLines
-from lin_tools.plain import collection_paused, to_plain, to_tables
+from lin_tools.check.parsing import FileCheck
+from lin_tools.check.source_lines import SourceLines
+from lin_tools.plain import to_plain, to_tables
 from lin_tools.rules import (
     LDF_RULES,
     NCF_AGAINST_LDF_RULES,
     NCF_RULES,
     Finding,
+    LdfModel,
     Record,
     Selection,
     bus_loads,
     check_ldf,
     check_ncf,
     check_ncf_against_ldf,
+    read_ldf,
 )
-from lin_tools.rules.filled import FilledField
-from lin_tools.statements import placed_at_statements
+from lin_tools.check.statement_places import placed_at_statements
 
 
-class FileRules(Protocol):
-    """A format's own rules: `check_ldf` or `check_ncf`."""
-
-    def __call__(self, record: Record, selection: Selection, /, *, filled: Iterable[FilledField] = ()) -> list[Finding]:
-        ...
-
-
-RULES_OF_FORMAT: dict[str, FileRules] = {"ldf": check_ldf, "ncf": check_ncf}
-
-
-def plain_record(check: FileCheck) -> Record:
-    """The file's record tree as plain data with positions: what an NCF's rules and the
-    comparison of an NCF's nodes with an LDF read."""
+def ncf_record(check: FileCheck) -> Record:
+    """An NCF's record tree as plain data with positions: what its rules and the comparison of
+    its nodes with an LDF read."""
     plain = to_plain(check.result, positions=True)
     assert isinstance(plain, dict)
     return plain
 
 
-def rules_input(check: FileCheck) -> Record:
-    """The file's record tree as its own rules read it: an LDF's as tables, since they check
-    its many records a column at a time."""
-    return to_tables(check.result) if check.format == "ldf" else plain_record(check)
+def rules_input(check: FileCheck) -> Record | LdfModel:
+    """The file's record tree as its own rules read it: an LDF's as tables, since they check its
+    many records a column at a time, read into the model that the comparison with NCFs reads
+    too; an NCF's as plain data with positions."""
+    if check.format == "ldf":
+        return read_ldf(to_tables(check.result), filled=check.filled)
+    return ncf_record(check)
 
 
 @contextmanager
 def checking_rules(check: FileCheck) -> Iterator[None]:
-    """Runs the rules on one file. The rules make objects by the thousand while millions of
-    plain ones are alive, which would have the collector walk them all again and again for
-    nothing. A fault of ours in a rule is reported as the file's error and does not stop the
-    other files."""
+    """Runs the rules on one file. A fault of ours in a rule is reported as the file's error and
+    does not stop the other files."""
     try:
-        with collection_paused():
-            yield
+        yield
     except Exception as failure:
         check.findings = []
         check.error = f"internal error while applying the rules to {check.name}: {type(failure).__name__}: {failure}"
@@ -82,27 +72,31 @@ def reads_records(format_name: str, selection: Selection) -> bool:
     return any(selection.includes(id) for registry in (own, NCF_AGAINST_LDF_RULES) for id in registry.rules)
 
 
-def apply_rules(check: FileCheck, selection: Selection, with_loads: bool = False, keep: bool = False) -> Record | None:
+def apply_rules(
+    check: FileCheck, selection: Selection, with_loads: bool = False, keep: bool = False
+) -> Record | LdfModel | None:
     """Puts what the file's own rules find into `check.findings` (and, asked to, an LDF's
-    schedule loads into `check.loads`). With `keep`, returns the file as plain data with
-    positions for later comparisons; None when not asked to, when the file has no record tree
-    or when the rules failed on it."""
+    schedule loads into `check.loads`). With `keep`, returns what the comparison of NCFs with
+    LDFs reads: an NCF as plain data with positions, an LDF as its rules read it. None when not
+    asked to, when the file has no record tree or when the rules failed on it."""
     if check.format is None or check.result is None or not (with_loads or reads_records(check.format, selection)):
         return None  # the conversion alone would take longer than the parse
-    record = None
+    kept = None
     with checking_rules(check):
         data = rules_input(check)
-        check.findings = in_place(check, RULES_OF_FORMAT[check.format](data, selection, filled=check.filled))
-        if with_loads and check.format == "ldf":
-            check.loads = bus_loads(data)
+        if isinstance(data, LdfModel):
+            findings = check_ldf(data, selection)
+            if with_loads:
+                check.loads = bus_loads(data)
+        else:
+            findings = check_ncf(data, selection, filled=check.filled)
+        check.findings = in_place(check, findings)
         if keep:
-            record = data if check.format == "ncf" else plain_record(check)
-        # Gone before the collector runs again, which would otherwise walk all of it once.
-        del data
-    return record
+            kept = data
+    return kept
 
 
-def compare_with_clusters(check: FileCheck, ncf: Record, ldfs: Sequence[Record], selection: Selection) -> None:
+def compare_with_clusters(check: FileCheck, ncf: Record, ldfs: Sequence[LdfModel], selection: Selection) -> None:
     """Adds to an NCF's findings what its nodes disagree on with each LDF that describes them."""
     with checking_rules(check):
         compared = [

@@ -5,7 +5,7 @@ finding comes at its record, and the statement is looked up in the text from the
 import re
 from collections.abc import Iterable, Iterator
 
-from lin_tools.columns import SourceLines
+from lin_tools.check.source_lines import SourceLines
 from lin_tools.rules import Finding
 
 # What can stand between the record's start and the statement: comments and strings are passed

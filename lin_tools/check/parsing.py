@@ -1,5 +1,6 @@
 """Checking one file: choosing its format, reading it, parsing it and keeping what came out."""
 
+import os
 import sys
 from collections.abc import Callable, Sequence
 from dataclasses import dataclass, field
@@ -15,7 +16,10 @@ STDIN = "-"
 STDIN_NAME = "<stdin>"
 
 
-class Severity(Protocol):
+class DiagnosticSeverity(Protocol):
+    """What the checks read of a parser's `Diagnostic.Severity`; a rule's severity is a
+    `lin_tools.rules.Severity`."""
+
     @property
     def name(self) -> str: ...
 
@@ -24,7 +28,7 @@ class Diagnostic(Protocol):
     """What the checks read of a diagnostic; both modules' `Diagnostic` classes have it."""
 
     @property
-    def severity(self) -> Severity: ...
+    def severity(self) -> DiagnosticSeverity: ...
     @property
     def line(self) -> int: ...
     @property
@@ -55,6 +59,7 @@ class FileCheck:
     result: object = None  # the root record; None unless the parse ran to its end
     items: dict[str, int] = field(default_factory=dict)  # main items by singular noun
     error: str | None = None  # why the file was not read or not parsed to its end
+    read: bool = False  # whether its text was read: a file never read has no summary to give
     text: bytes | None = None  # standard input's bytes; a named file stays on disk
     findings: list[Finding] = field(default_factory=list)  # of the consistency rules, by position
     loads: Sequence[TableLoad] = ()  # each schedule table's bus load, when asked for
@@ -144,24 +149,62 @@ def named_format(name: str, format_name: str | None) -> str | None:
     return format_name or (None if name == STDIN else format_of(name))
 
 
+def files_named(name: str) -> list[str]:
+    """The files a name given on the command line stands for: the file itself, or for a
+    directory every .ldf and .ncf file under it, in sorted order, as ruff takes a directory. A
+    directory whose own name has such a suffix was named as a file, and stays one, to be
+    reported as a directory."""
+    if name == STDIN or format_of(name) is not None or not os.path.isdir(name):
+        return [name]
+    found = [
+        os.path.join(folder, file)
+        for folder, _, files in os.walk(name)
+        for file in files
+        if format_of(file) is not None
+    ]
+    return sorted(found, key=lambda path: os.path.relpath(path, name).split(os.sep))
+
+
+def reason(failure: OSError) -> str:
+    """Why a file could not be read, without its name, which the message gives once."""
+    text = failure.strerror or str(failure)
+    return text[:1].lower() + text[1:]
+
+
+def refuse_binary(text: bytes) -> None:
+    """Raises Unreadable for a text that holds a NUL byte: no description file does, and a
+    program or an archive given by mistake would get a diagnostic for most of its lines."""
+    at = text.find(b"\0")
+    if at >= 0:
+        line = text.count(b"\n", 0, at) + 1
+        column = at - text.rfind(b"\n", 0, at)
+        raise Unreadable(f"not a text file (a NUL byte at line {line}, column {column})")
+
+
 def parser_arguments(name: str) -> tuple[str, bytes]:
     """The file name and the content to build a parser from; `-` is standard input."""
     if name != STDIN:
-        # The parser reads the named file itself, so its diagnostics carry the name as given.
-        # A name holding bytes that are not UTF-8 cannot be handed to it.
+        # The parser is given the name as given, which its diagnostics carry. A name holding
+        # bytes that are not UTF-8 cannot be handed to it.
         try:
             name.encode()
         except UnicodeEncodeError:
             raise Unreadable("its name is not valid UTF-8") from None
-        return name, b""
     try:
-        text = sys.stdin.buffer.read()
+        if name == STDIN:
+            text = sys.stdin.buffer.read()
+        else:
+            with open(name, "rb") as file:
+                text = file.read()
     except OSError as failure:
-        raise Unreadable(failure.strerror or str(failure)) from failure
-    # The bytes go to the parser as they are, as a named file's do, so the same text gives
-    # the same diagnostics at the same columns either way. An empty content makes a parser
-    # open the file of its name, so empty input goes unnamed.
-    return (STDIN_NAME, text) if text else ("", b"")
+        raise Unreadable(reason(failure)) from None
+    refuse_binary(text)
+    # The bytes go to the parser as they are, so standard input and a named file with the same
+    # text give the same diagnostics at the same columns. An empty content makes a parser open
+    # the file of its name, which is empty too, so empty standard input goes unnamed.
+    if name == STDIN:
+        return (STDIN_NAME, text) if text else ("", b"")
+    return name, text
 
 
 def check_file(name: str, format_name: str | None, trace: bool, lenient: bool = True) -> FileCheck:
@@ -180,6 +223,7 @@ def check_file(name: str, format_name: str | None, trace: bool, lenient: bool = 
         return check
     try:
         filename, content = parser_arguments(name)
+        check.read = True
         if name == STDIN:
             check.text = content
         FORMATS[check.format].run(filename, content, trace, lenient, check)

@@ -1,19 +1,20 @@
 """The lin-check command: checks LDF and NCF files and reports what the parsers found."""
 
 import argparse
+import gc
 import io
 import os
 import sys
 from collections.abc import Iterator, Sequence
+from contextlib import contextmanager
 from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.checking import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, named_format
-from lin_tools.consistency import apply_rules, compare_with_clusters
-from lin_tools.plain import collection_paused
-from lin_tools.reports import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
-from lin_tools.rules import CATALOGUE, Record, Selection, UnknownRule, selection
+from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, files_named, named_format
+from lin_tools.check.applying_rules import apply_rules, compare_with_clusters
+from lin_tools.check.report_formats import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
+from lin_tools.rules import CATALOGUE, LdfModel, Record, Selection, UnknownRule, selection
 
 DESCRIPTION = """\
 Checks LIN description files (LDF) and node capability files (NCF) and reports every
@@ -25,6 +26,7 @@ Each file read to its end is then checked by the consistency rules (--list-rules
 them), whose findings end in [RULE-ID]. Each node of an NCF that an LDF on the same command
 line describes too is checked against it; an NCF's report waits for the LDFs named after it,
 and reports come in the order the files are named.
+A file holding a NUL byte is no text file and is not read.
 Exit status: 0 when no file has an error (or, with --fail-on warning, a warning), 1 when
 some file has one, 2 when a file cannot be read, its parse stopped early or lin-check
 failed on it (or on a usage error)."""
@@ -49,7 +51,11 @@ class Arguments:
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="lin-check", description=DESCRIPTION)
     parser.add_argument(
-        "files", nargs="*", metavar="FILE", help="a file to check; - reads standard input (needs --format)"
+        "files",
+        nargs="*",
+        metavar="FILE",
+        help="a file to check, or a directory: every .ldf and .ncf file under it, in sorted order; "
+        "- reads standard input (needs --format)",
     )
     parser.add_argument(
         "--format",
@@ -84,7 +90,8 @@ def argument_parser() -> argparse.ArgumentParser:
         action="append",
         default=[],
         metavar="IDS",
-        help="do not run the rules whose IDs start with one of these; of a --select and an --ignore that both match, the longer decides",
+        help="do not run the rules whose IDs start with one of these; "
+        "of a --select and an --ignore that both match, the longer decides",
     )
     parser.add_argument("--list-rules", action="store_true", help="print the rules as a table and exit")
     parser.add_argument("--quiet", action="store_true", help="text output: diagnostics only, no summary lines")
@@ -96,7 +103,8 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument(
         "--strict",
         action="store_true",
-        help="read by the exact grammar: every departure is an error, and a number that cannot be converted stops the file",
+        help="read by the exact grammar: every departure is an error, "
+        "and a number that cannot be converted stops the file",
     )
     parser.add_argument(
         "--fail-on",
@@ -115,8 +123,22 @@ def write_utf8(stream: TextIO) -> None:
         stream.reconfigure(encoding="utf-8", errors="surrogateescape")
 
 
+@contextmanager
+def collection_paused() -> Iterator[None]:
+    """Keeps the cyclic garbage collector off meanwhile. A large file's plain data and the
+    rules' model of it are millions of objects without a cycle among them, and the rules make
+    objects by the thousand while they live: each collection would walk them all again for
+    nothing (collections took a quarter of the time of `lin-check --output json`)."""
+    was_enabled = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if was_enabled:
+            gc.enable()
+
+
 def write_document(checks: Sequence[FileCheck], arguments: Arguments) -> None:
-    # The document is gone when this returns, before the collector runs again.
     document = json_document(checks, arguments.positions) if arguments.output == "json" else sarif_log(checks)
     sys.stdout.buffer.write(to_json(document))
 
@@ -125,15 +147,21 @@ def run(arguments: Arguments, rules: Selection) -> int:
     write_utf8(sys.stdout)
     write_utf8(sys.stderr)
     checks: list[FileCheck] = []
-    formats = [named_format(name, arguments.format) for name in arguments.files]
+    files = []
+    for named in arguments.files:
+        found = files_named(named)
+        if not found:
+            print(f"lin-check: no .ldf or .ncf file under {named}", file=sys.stderr, flush=True)
+        files.extend(found)
+    formats = [named_format(name, arguments.format) for name in files]
     # Each NCF's nodes are compared with every LDF named with it, so its report waits for the
     # LDFs named after it; the reports of the files between them wait too, to keep the order.
     comparing = "ldf" in formats and "ncf" in formats
     ldfs_to_come = formats.count("ldf") if comparing else 0
-    ldfs: list[Record] = []
+    ldfs: list[LdfModel] = []
     waiting: list[tuple[FileCheck, Record | None]] = []  # and the NCF's plain data to compare
 
-    for name, format_name in zip(arguments.files, formats, strict=True):
+    for name, format_name in zip(files, formats, strict=True):
         if arguments.trace:
             sys.stdout.flush()  # the trace goes straight to the process's output, after what is written so far
         check = check_file(name, arguments.format, arguments.trace, lenient=not arguments.strict)
@@ -142,9 +170,9 @@ def run(arguments: Arguments, rules: Selection) -> int:
             print(f"lin-check: {check.error}", file=sys.stderr, flush=True)
         if comparing and format_name == "ldf":
             ldfs_to_come -= 1
-            if record is not None:
+            if isinstance(record, LdfModel):
                 ldfs.append(record)
-        waiting.append((check, record if comparing and format_name == "ncf" else None))
+        waiting.append((check, None if record is None or isinstance(record, LdfModel) else record))
         if ldfs_to_come == 0:
             for held, ncf in waiting:
                 if ncf is not None:
@@ -154,17 +182,31 @@ def run(arguments: Arguments, rules: Selection) -> int:
                 if arguments.output == "text":
                     # One write per file: a large file's tens of thousands of lines, printed one
                     # by one, took as long as its parse.
-                    sys.stdout.write("".join(f"{line}\n" for line in text_lines(held, arguments.quiet, arguments.verbose)))
+                    lines = text_lines(held, arguments.quiet, arguments.verbose)
+                    sys.stdout.write("".join(f"{line}\n" for line in lines))
                 checks.append(held)
             waiting.clear()
     if arguments.output != "text":
-        with collection_paused():
-            write_document(checks, arguments)
-    sys.stdout.flush()
-    return max(check.exit_status(arguments.fail_on) for check in checks)
+        write_document(checks, arguments)
+    return max((check.exit_status(arguments.fail_on) for check in checks), default=0)
 
 
 def main(argv: Sequence[str] | None = None) -> int:
+    try:
+        try:
+            return command(argv)
+        finally:
+            # Here rather than at the interpreter's exit, where a failure could not be caught.
+            sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
+        # the interpreter's last flush at exit does not fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 2
+
+
+def command(argv: Sequence[str] | None) -> int:
+    """The command with its arguments; `main` adds what a closed output needs."""
     parser = argument_parser()
     arguments = Arguments(**vars(parser.parse_args(argv)))
     rules = selection(arguments.select, arguments.ignore)
@@ -184,10 +226,5 @@ def main(argv: Sequence[str] | None = None) -> int:
     if arguments.positions and arguments.output != "json":
         # Only the JSON document holds records to place; text and SARIF place each diagnostic already.
         parser.error("--positions works with --output json only")
-    try:
+    with collection_paused():
         return run(arguments, rules)
-    except BrokenPipeError:
-        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
-        # the interpreter's last flush at exit does not fail again.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 2

@@ -1,29 +1,23 @@
 """The three forms lin-check writes its findings in: compiler-style text, JSON and SARIF."""
 
 import json
-import pathlib
+import re
 from collections.abc import Iterable, Iterator, Sequence
 from importlib.metadata import version
 from urllib.parse import quote
 
 import orjson
 
-from lin_tools.checking import Diagnostic, FileCheck
-from lin_tools.columns import SourceLines
+from lin_tools.check.parsing import Diagnostic, FileCheck
+from lin_tools.check.source_lines import SourceLines
 from lin_tools.plain import Plain, to_plain
 from lin_tools.rules import CATALOGUE, Finding, Rule, Selection
 from lin_tools.rules.page import SYNTAX_SUMMARY
+from lin_tools.rules.reasons import ERROR_REASONS
 
 DISTRIBUTION = "lin-description-parsers"
 SARIF_SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json"
 RULE_ID = "syntax-error"  # every diagnostic of the parsers
-
-
-def rules_page() -> pathlib.Path:
-    """The rules page, which SARIF viewers link each rule's row of: installed beside the
-    package, or, run from a checkout, in its docs folder."""
-    installed = pathlib.Path(__file__).parent / "rules.md"
-    return installed if installed.exists() else pathlib.Path(__file__).parents[1] / "docs" / "rules.md"
 
 
 # Severity names as compilers write them, which are also SARIF's result levels.
@@ -32,6 +26,16 @@ LEVELS = {"Error": "error", "Warning": "warning", "Info": "note"}
 
 def level(diagnostic: Diagnostic) -> str:
     return LEVELS[diagnostic.severity.name]
+
+
+# Control characters, which a terminal or a viewer would act on rather than show.
+CONTROL_CHARACTERS = re.compile("[\x00-\x1f\x7f-\x9f]")
+
+
+def control_escaped(message: str) -> str:
+    """The message with each control character it quotes from the input written as its escape
+    (\\x00), in every output form."""
+    return CONTROL_CHARACTERS.sub(lambda control: f"\\x{ord(control.group()):02x}", message)
 
 
 def counted(count: int, noun: str) -> str:
@@ -49,21 +53,25 @@ def summary(check: FileCheck) -> str:
 def text_lines(check: FileCheck, quiet: bool, verbose: bool = False) -> Iterator[str]:
     """One `FILE:LINE:COLUMN: error: MESSAGE` line per diagnostic of the parser, then one ending
     in `[RULE-ID]` per finding of a rule, then the summary unless quiet, then with `verbose`
-    each schedule table's load."""
+    each schedule table's load. A file that was never read has no line: the error says so."""
     for diagnostic in check.diagnostics:
-        yield f"{check.name}:{diagnostic.line}:{diagnostic.column}: {level(diagnostic)}: {diagnostic.message}"
+        yield (f"{check.name}:{diagnostic.line}:{diagnostic.column}: {level(diagnostic)}: "
+               f"{control_escaped(diagnostic.message)}")
     for finding in check.findings:
-        yield f"{check.name}:{finding.line}:{finding.column}: {finding.severity}: {finding.message} [{finding.rule.id}]"
-    if not quiet:
+        yield (f"{check.name}:{finding.line}:{finding.column}: {finding.severity}: {control_escaped(finding.message)} "
+               f"[{finding.rule.id}]")
+    if not quiet and check.read:
         yield summary(check)
     if verbose:
         for load in check.loads:
-            yield f"{check.name}: schedule table '{load.name}': cycle {load.cycle_ms:g} ms, bus load {load.load_percent:.1f} %"
+            yield (f"{check.name}: schedule table '{load.name}': cycle {load.cycle_ms:g} ms, "
+                   f"bus load {load.load_percent:.1f} %")
 
 
 def rule_table(rules: Iterable[Rule], selection: Selection) -> Iterator[str]:
     """The selected rules as a text table: ID, severity, name and what each checks."""
-    rows = [("ID", "SEVERITY", "NAME", "CHECKS"), *((rule.id, rule.severity, rule.name, rule.summary) for rule in rules if selection.includes(rule.id))]
+    rows = [("ID", "SEVERITY", "NAME", "CHECKS"),
+            *((rule.id, rule.severity, rule.name, rule.summary) for rule in rules if selection.includes(rule.id))]
     widths = [max(len(row[column]) for row in rows) for column in range(3)]
     for row in rows:
         yield "  ".join([*(cell.ljust(width) for cell, width in zip(row, widths)), row[3]])
@@ -105,7 +113,7 @@ def plain_finding(check: FileCheck, finding: Finding) -> Plain:
         "file": check.name,
         "line": finding.line,
         "column": finding.column,
-        "message": finding.message,
+        "message": control_escaped(finding.message),
         "rule": finding.rule.id,
     }
 
@@ -114,7 +122,8 @@ def plain_diagnostics(check: FileCheck) -> list[Plain]:
     diagnostics = to_plain(list(check.diagnostics))
     assert isinstance(diagnostics, list)
     for diagnostic in diagnostics:
-        assert isinstance(diagnostic, dict)
+        assert isinstance(diagnostic, dict) and isinstance(diagnostic["message"], str)
+        diagnostic["message"] = control_escaped(diagnostic["message"])
         diagnostic["rule"] = None
     return diagnostics + [plain_finding(check, finding) for finding in check.findings]
 
@@ -144,14 +153,16 @@ def artifact_location(name: str) -> dict[str, Plain]:
 RULE_INDEXES = {id: index for index, id in enumerate([RULE_ID, *CATALOGUE])}
 
 
-def sarif_result(check: FileCheck, lines: SourceLines, rule_id: str, level: str, message: str, line: int, column: int) -> Plain:
+def sarif_result(
+    check: FileCheck, lines: SourceLines, rule_id: str, level: str, message: str, line: int, column: int
+) -> Plain:
     location = artifact_location(check.name)
     location["region"] = {"startLine": line, "startColumn": lines.code_point_column(line, column)}
     return {
         "ruleId": rule_id,
         "ruleIndex": RULE_INDEXES[rule_id],
         "level": level,
-        "message": {"text": message},
+        "message": {"text": control_escaped(message)},
         "locations": [{"physicalLocation": location}],
     }
 
@@ -162,7 +173,9 @@ def sarif_results(check: FileCheck) -> list[Plain]:
     lines = SourceLines.of(check)
     return [
         *(
-            sarif_result(check, lines, RULE_ID, level(diagnostic), diagnostic.message, diagnostic.line, diagnostic.column)
+            sarif_result(
+                check, lines, RULE_ID, level(diagnostic), diagnostic.message, diagnostic.line, diagnostic.column
+            )
             for diagnostic in check.diagnostics
         ),
         *(
@@ -172,19 +185,26 @@ def sarif_results(check: FileCheck) -> list[Plain]:
     ]
 
 
-def sarif_rule(rule: Rule, page: str) -> Plain:
+def rule_help(rule: Rule) -> str:
+    """The rule's full text, which a SARIF viewer shows: what it checks, why a finding is an
+    error where it is one, and text that makes it fire. The project has no page on the web to
+    link instead."""
+    reason = ERROR_REASONS.get(rule.id)
+    why = f"\n\nWhy it is an error: {reason}" if reason else ""
+    return f"{rule.summary}{why}\n\nFires on, for example:\n{rule.example}"
+
+
+def sarif_rule(rule: Rule) -> Plain:
     return {
         "id": rule.id,
         "name": rule.name,
         "shortDescription": {"text": rule.summary},
-        "help": {"text": f"{rule.summary} Fires on, for example:\n{rule.example}"},
-        "helpUri": f"{page}#{rule.id.lower()}",
+        "help": {"text": rule_help(rule)},
         "defaultConfiguration": {"level": rule.severity},
     }
 
 
 def sarif_driver() -> Plain:
-    page = rules_page().as_uri()
     return {
         "name": "lin-check",
         "version": version(DISTRIBUTION),
@@ -193,10 +213,10 @@ def sarif_driver() -> Plain:
                 "id": RULE_ID,
                 "name": "SyntaxError",
                 "shortDescription": {"text": SYNTAX_SUMMARY},
-                "helpUri": f"{page}#syntax-error",
+                "help": {"text": SYNTAX_SUMMARY},
                 "defaultConfiguration": {"level": "error"},
             },
-            *(sarif_rule(rule, page) for rule in CATALOGUE.values()),
+            *(sarif_rule(rule) for rule in CATALOGUE.values()),
         ],
     }
 

@@ -2,7 +2,7 @@
 
 from dataclasses import dataclass
 
-from lin_tools.checking import FileCheck
+from lin_tools.check.parsing import FileCheck
 
 BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 
