@@ -36,15 +36,16 @@ FORMATS = {".ldf": ("quillane", "LdfParser"), ".ncf": ("marvessa", "NcfParser")}
 
 
 def seed_files() -> list[Path]:
+    # Folder by folder, so that the order (which picks the single-fault variants) does not
+    # depend on where the checkout stands beside the corpus.
     folders = [ROOT / "examples", ROOT / "tests" / "python" / "fixtures", CORPUS]
-    found = [
+    return [
         path
         for folder in folders
         if folder.is_dir()
-        for path in folder.rglob("*")
+        for path in sorted(folder.rglob("*"))
         if path.is_file() and path.suffix.lower() in FORMATS
     ]
-    return sorted(found)
 
 
 def dictionary(suffix: str) -> list[bytes]:

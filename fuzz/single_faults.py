@@ -293,7 +293,8 @@ class Tally:
     def row(self, label: str) -> str:
         share = f"{100 * self.one_error / self.variants:5.1f} %" if self.variants else "    -  "
         none = f"{100 * self.no_error / self.variants:5.1f} %" if self.variants else "    -  "
-        return f"{label:<24} {self.variants:>8} {share:>9} {none:>9} {self.most:>4} {self.duplicates:>10} {self.lost:>5}"
+        counts = f"{self.most:>4} {self.duplicates:>10} {self.lost:>5}"
+        return f"{label:<24} {self.variants:>8} {share:>9} {none:>9} {counts}"
 
 
 def measure(per_kind: int, seed: int, show: str | None) -> None:

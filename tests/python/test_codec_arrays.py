@@ -58,8 +58,8 @@ def test_arrays_hold_what_decode_gives(wide, payloads, scaling, decode_choices):
 
 @pytest.mark.parametrize("decode_choices", [False, True])
 def test_wide_bcd_and_ascii_scalars_decode_as_one_at_a_time(decode_choices):
-    f = frame([("Num", 24, "0", 0), ("Txt", 24, "0", 24)], length=6, encodings="  D { bcd_value; }\n  A { ascii_value; }\n",
-              representations="  D: Num;\n  A: Txt;\n")
+    f = frame([("Num", 24, "0", 0), ("Txt", 24, "0", 24)], length=6,
+              encodings="  D { bcd_value; }\n  A { ascii_value; }\n", representations="  D: Num;\n  A: Txt;\n")
     payloads = [bytes([0x12, 0x34, 0x56]) + b"IL\x80", bytes([0x5A, 0, 0]) + b"LIN"]
     arrays = f.decode_array(payloads, decode_choices=decode_choices)
     assert arrays["Num"].tolist() == [123456, 0x5A]

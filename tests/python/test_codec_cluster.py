@@ -70,7 +70,8 @@ def broken(old, new, anchor, column, message):
 
 @pytest.mark.parametrize("text, messages", [
     # A syntax error: the parser's diagnostics.
-    broken("WindowCmd: 2, 0, BCM, DoorFL;", "WindowCmd: 2, 0 BCM, DoorFL;", "WindowCmd: 2", 19, "Expected ,, found BCM"),
+    broken("WindowCmd: 2, 0, BCM, DoorFL;", "WindowCmd: 2, 0 BCM, DoorFL;", "WindowCmd: 2", 19,
+           "Expected ,, found BCM"),
     # Names nothing defines, where they are written.
     broken("    MirrorFold, 2;", "    MirrorFolded, 2;", "    MirrorFolded", 5,
            "Frame 'BcmCommand' carries undefined signal 'MirrorFolded'"),
@@ -118,7 +119,8 @@ def test_a_bogus_size_is_refused_before_it_is_laid_out(tmp_path, old, new):
 
 def test_warnings_do_not_stop_a_load(tmp_path):
     path = tmp_path / "x.ldf"
-    path.write_text(EXAMPLE.read_text().replace("Channel_name = BodyLin;", "Channel_name = BodyLin;\nwakeup_time = 5 ms;"))
+    channel = "Channel_name = BodyLin;"
+    path.write_text(EXAMPLE.read_text().replace(channel, channel + "\nwakeup_time = 5 ms;"))
     parser = quillane.LdfParser(str(path), lenient=True)
     parser.parse()
     assert [d.severity for d in parser.get_diagnostics()] == [quillane.Diagnostic.Warning]

@@ -75,7 +75,9 @@ def test_a_byte_array_is_bytes_in_payload_order():
     assert f.encode({"Id": [1, 2, 3]}, padding=False) == bytes([0, 1, 2, 3])
 
 
-@pytest.mark.parametrize("raw, value", [(0, "stop"), (1, "turn"), (2, 11.0), (3, 11.5), (100, 60.0), (101, 101), (255, 255)])
+@pytest.mark.parametrize("raw, value", [
+    (0, "stop"), (1, "turn"), (2, 11.0), (3, 11.5), (100, 60.0), (101, 101), (255, 255),
+])
 def test_decoding_through_an_encoding(raw, value):
     f = frame([("W", 8, "0", 0)], length=1, encodings=WHEEL, representations="  Wheel: W;\n")
     decoded = f.decode(bytes([raw]))["W"]

@@ -236,7 +236,8 @@ def test_text_cut_short_is_reported_once():
      [(56, 1, "Expected ;, found <EOF>"), (56, 1, "Expected }, found <EOF>"), (56, 1, "Expected }, found <EOF>"),
       (50, 23, "Unterminated string literal")]),
     ("ncf", 'free_text { "text" }', 'free_text { "text }', lambda record: record.nodes[0].free_text,
-     [(38, 1, "Expected }, found '<EOF>'"), (38, 1, "Expected }, found '<EOF>'"), (36, 17, "Unterminated string literal")]),
+     [(38, 1, "Expected }, found '<EOF>'"), (38, 1, "Expected }, found '<EOF>'"),
+      (36, 17, "Unterminated string literal")]),
 ])  # fmt: skip
 def test_exact_reading_of_a_literal_left_open_is_the_grammars(form, clean, faulty, literal, diagnostics):
     parse, text = PARSERS[form]
