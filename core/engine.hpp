@@ -148,6 +148,10 @@ public:
     // Where the current token stands: the position of a record that begins here.
     [[gnu::always_inline]] SourcePosition here() const { return {current_->line, current_->column}; }
 
+    // Where the token read last stands: after a rule that may pass a token too many (lenient
+    // reading), the position of what it read.
+    SourcePosition last_read() const { return {previous_line_, previous_column_}; }
+
     // Out of line, like every path that reports: the paths a clean file takes stay small
     // enough to be inlined into the rules.
     [[gnu::cold, gnu::noinline]] void error(std::string_view message) {

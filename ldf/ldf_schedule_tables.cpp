@@ -44,7 +44,8 @@ LdfScheduleTableCommand LdfParser::any_slot() {
     slot.position = here();
     const int kind = keyword_or_synonym();
     std::string name = read_identifier();
-    if (at(Kind::LeftBrace)) skip_unsupported_from(slot.position, name, "unknown schedule command");
+    // Named where its name stands, which a token too many before it moves on from the slot's start.
+    if (at(Kind::LeftBrace)) skip_unsupported_from(last_read(), name, "unknown schedule command");
     if (kind == kw::MasterReq || kind == kw::SlaveResp) {
         slot.type = spelling(kind);
     } else {

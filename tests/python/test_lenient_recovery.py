@@ -247,3 +247,11 @@ def test_exact_reading_of_a_literal_left_open_is_the_grammars(form, clean, fault
     assert [(d.line, d.column, d.message) for d in parser.get_diagnostics()] == diagnostics
     lenient = parse("", faulty_text, lenient=True)
     assert literal(lenient.parse()) == literal(parse("", text).parse())
+
+
+# A token too many before a schedule command this reader does not know: its warning
+# stands at the command's name, past the token, as every skip stands at what it names.
+def test_skipped_command_after_a_token_too_many_stands_at_its_name():
+    _, diagnostics = read("ldf", LDF.replace("  Normal {", "  Normal-1 Unassign {"))
+    line = 1 + LDF[: LDF.index("  Normal {")].count("\n")
+    assert ("Warning", line, 12, "Skipped unknown schedule command 'Unassign'") in diagnostics
