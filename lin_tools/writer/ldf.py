@@ -55,7 +55,7 @@ def to_ldf(value: object, *, exact: bool = False) -> str:
     file = read_input(quillane, "LdfFile", value)
     spelling = Spelling(KEYWORDS, exact)
     lines = Lines()
-    write_file(Fields(file, "", spelling), lines)
+    write_file(Fields(file, spelling), lines)
     return written(lines.text(), spelling, file, quillane.LdfParser)
 
 
@@ -261,7 +261,7 @@ def encoding_value(value: Fields) -> str:
         # A double that the grammar only writes as an integer.
         if value["signal_value"] != int(value["signal_value"]):
             raise value.fail("signal_value", f"{value['signal_value']} is not an integer")
-        parts = ["logical_value", integer(int(value["signal_value"]), value.at("signal_value"))]
+        parts = ["logical_value", value.spelled("signal_value", lambda number: integer(int(number)))]
     elif kind == "range":
         parts = ["physical_value", value.int("min_value"), value.int("max_value"), value.real("scale"),
                  value.real("offset")]

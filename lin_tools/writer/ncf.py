@@ -3,7 +3,7 @@
 import marvessa
 
 from lin_tools.writer.layout import Lines
-from lin_tools.writer.lexical import Fields, Spelling, init_value
+from lin_tools.writer.lexical import Fields, Spelling, hexadecimal, init_value
 from lin_tools.writer.reading import read_input, written
 
 KEYWORDS = frozenset(
@@ -31,7 +31,7 @@ def to_ncf(value: object, *, exact: bool = False) -> str:
     file = read_input(marvessa, "NcfFile", value)
     spelling = Spelling(KEYWORDS, exact)
     lines = Lines()
-    write_file(Fields(file, "", spelling), lines)
+    write_file(Fields(file, spelling), lines)
     return written(lines.text(), spelling, file, marvessa.NcfParser)
 
 
@@ -111,7 +111,7 @@ def diagnostic(diagnostic: Fields, lines: Lines) -> None:
             if diagnostic["nad_list"]:
                 raise diagnostic.fail("nad_list", "a NAD range has no list")
             nad.append(f" to {diagnostic.hex('nad_rhs')}")
-        nad += (f", {value}" for value in diagnostic.integers("nad_list", "hex"))
+        nad += (f", {value}" for value in diagnostic.integers("nad_list", hexadecimal))
         lines.add(f"NAD = {''.join(nad)};")
         if diagnostic["diagnostic_class"] is not None:
             lines.add(f"diagnostic_class = {diagnostic.int('diagnostic_class')};")

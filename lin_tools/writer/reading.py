@@ -18,10 +18,13 @@ class Parser(Protocol):
 def read_input(module: ModuleType, root: str, value: object) -> Record:
     """The plain data of `value`, a `root` record of `module` or plain data of one."""
     if isinstance(value, getattr(module, root)):
-        value = to_plain(value)
-    elif type(value).__module__ == module.__name__:
+        # A parse gives every field in the type it declares: there is nothing to check.
+        plain = to_plain(value)
+        assert isinstance(plain, dict)
+        return plain
+    if type(value).__module__ == module.__name__:
         raise ValueError(f"expected {root} or its plain data, got {type(value).__name__}")
-    return check_record(module, value, root, "")
+    return check_record(module, value, root)
 
 
 def written(text: str, spelling: Spelling, file: Record, parser: Callable[..., Parser]) -> str:

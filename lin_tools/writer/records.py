@@ -57,35 +57,71 @@ def join(path: str, key: str) -> str:
     return f"{path}.{key}" if path else key
 
 
-def check(module: ModuleType, value: object, shape: Shape, path: str) -> Any:
-    """`value` as plain data of `shape`, with the positions dropped; ValueError naming the path
+class Misfit(Exception):
+    """A value that does not fit its field; the path to it is put together on the way out, so
+    that data that fits spends no time on paths."""
+
+    def __init__(self, reason: str) -> None:
+        super().__init__(reason)
+        self.reason = reason
+        self.steps: list[str] = []
+
+    def within(self, step: str) -> "Misfit":
+        self.steps.append(step)
+        return self
+
+
+def check_record(module: ModuleType, value: object, record: str) -> Record:
+    """`value` as plain data of `record`, with the positions dropped; ValueError naming the path
     of the first value that does not fit."""
+    try:
+        return checked_record(module, value, record)
+    except Misfit as misfit:
+        path = "".join(step if step.startswith("[") else f".{step}" for step in reversed(misfit.steps))
+        raise ValueError(f"{path.removeprefix('.') or record}: {misfit.reason}") from None
+
+
+def check(module: ModuleType, value: object, shape: Shape) -> Any:
     if shape.kind in SCALARS:
         # bool is an int to Python, but never a number of these files.
         if isinstance(value, SCALARS[shape.kind]) and (shape.kind == "bool" or not isinstance(value, bool)):
             return value
-        raise ValueError(f"{path}: expected {shape.kind}, got {describe(value)}")
+        raise Misfit(f"expected {shape.kind}, got {describe(value)}")
     if shape.kind == "optional":
         assert shape.item is not None
-        return None if value is None else check(module, value, shape.item, path)
+        return None if value is None else check(module, value, shape.item)
     if shape.kind == "list":
         assert shape.item is not None
         if not isinstance(value, list):
-            raise ValueError(f"{path}: expected a list, got {describe(value)}")
-        item = shape.item
-        return [check(module, element, item, f"{path}[{index}]") for index, element in enumerate(value)]
-    return check_record(module, value, shape.kind, path)
+            raise Misfit(f"expected a list, got {describe(value)}")
+        elements = []
+        for index, element in enumerate(value):
+            try:
+                elements.append(check(module, element, shape.item))
+            except Misfit as misfit:
+                raise misfit.within(f"[{index}]") from None
+        return elements
+    return checked_record(module, value, shape.kind)
 
 
-def check_record(module: ModuleType, value: object, record: str, path: str) -> Record:
+def checked_record(module: ModuleType, value: object, record: str) -> Record:
     if not isinstance(value, dict):
-        raise ValueError(f"{path or record}: expected a dict of {record}, got {describe(value)}")
-    table = fields(module, record)
+        raise Misfit(f"expected a dict of {record}, got {describe(value)}")
+    names = field_names(module, record)
     for key in value:
-        if key not in POSITION_KEYS and all(key != name for name, _ in table):
-            raise ValueError(f"{join(path, str(key))}: no such field of {record}")
-    missing = next((name for name, _ in table if name not in value), None)
-    if missing is not None:
-        raise ValueError(f"{join(path, missing)}: missing")
-    return {name: check(module, value[name], shape, join(path, name)) for name, shape in table}
+        if key not in names and key not in POSITION_KEYS:
+            raise Misfit(f"no such field of {record}").within(str(key))
+    checked = {}
+    for name, shape in fields(module, record):
+        if name not in value:
+            raise Misfit("missing").within(name)
+        try:
+            checked[name] = check(module, value[name], shape)
+        except Misfit as misfit:
+            raise misfit.within(name) from None
+    return checked
 
+
+@cache
+def field_names(module: ModuleType, record: str) -> frozenset[str]:
+    return frozenset(name for name, _ in fields(module, record))
