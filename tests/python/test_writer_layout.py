@@ -147,3 +147,16 @@ def test_optional_statements_left_out_are_not_written():
     text = to_ldf(plain)
     assert "Channel_name" not in text and "Event_triggered_frames" not in text
     assert plain_of(quillane.LdfParser, text) == plain
+
+
+@pytest.mark.parametrize(("old", "new", "line"), [
+    ("Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }", "Nodes { Commander: M, 5 ms, 0.1 ms; Responders: S; }",
+     "    Slaves: S;"),
+    ("Command: 0x10, M, 1 {", "Command: 0x10, M {", "    Command: 0x10, M, 2 {"),
+    ('LIN_protocol = "2.1";', "LIN_protocol = 2.0;", '        LIN_protocol = "2.0";'),
+])
+def test_an_older_grammar_read_leniently_is_written_in_the_current_one(old, new, line):
+    plain = plain_of(quillane.LdfParser, LDF.replace(old, new), lenient=True)
+    text = to_ldf(plain, exact=True)
+    assert line in text.splitlines()
+    assert plain_of(quillane.LdfParser, text) == plain

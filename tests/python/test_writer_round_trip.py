@@ -42,7 +42,8 @@ def written_back(form, path, *, lenient):
     plain, diagnostics = read(form, path, lenient=lenient)
     if plain is None or diagnostics:
         return None
-    text = form.write(plain)
+    # What the exact grammar read it can write: only a lenient reading may need a lenient form.
+    text = form.write(plain, exact=not lenient)
     again, diagnostics = read(form, path, text, lenient=False)
     if lenient and diagnostics != []:
         # A value that only the lenient grammar reads is written in the lenient form.
