@@ -53,8 +53,8 @@ def to_ldf(value: object, *, exact: bool = False) -> str:
     `exact`. Plain data that cannot be written raises ValueError naming the path of the value.
     """
     file = read_input(quillane, "LdfFile", value)
-    spelling = Spelling(KEYWORDS, exact)
     lines = Lines()
+    spelling = Spelling(KEYWORDS, exact, lines)
     write_file(Fields(file, spelling), lines)
     return written(lines.text(), spelling, file, quillane.LdfParser)
 

@@ -6,6 +6,7 @@ import re
 from collections.abc import Callable, Iterator
 from typing import Any
 
+from lin_tools.writer.layout import Lines
 from lin_tools.writer.records import Misfit, Record, join
 
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
@@ -15,18 +16,20 @@ INT_MIN, INT_MAX = -(2**31), 2**31 - 1
 
 class Spelling:
     """The keywords of one format, and what becomes of a value that only the lenient grammar
-    reads: a ValueError when `exact`, else its path is noted and the lenient form written."""
+    reads: a ValueError when `exact`, else its path is noted with the line it goes on, and the
+    lenient form written."""
 
-    def __init__(self, keywords: frozenset[str], exact: bool) -> None:
+    def __init__(self, keywords: frozenset[str], exact: bool, lines: Lines) -> None:
         self.keywords = keywords
         self.exact = exact
-        self.lenient_paths: list[str] = []
+        self.lines = lines
+        self.lenient_values: list[tuple[int, str]] = []
 
     def lenient(self, path: str, why: str) -> None:
-        """Called before a value is written in the lenient form."""
+        """Called while the line that holds the value is spelled, before it is added."""
         if self.exact:
             raise ValueError(f"{path}: {why}, which only the lenient grammar reads")
-        self.lenient_paths.append(path)
+        self.lenient_values.append((len(self.lines.lines) + 1, path))
 
     def name(self, value: str, where: Callable[[], str], *, keywords: bool = False) -> str:
         """A name where the grammar wants an identifier, or any word when `keywords`; `where`

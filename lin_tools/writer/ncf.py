@@ -29,8 +29,8 @@ def to_ncf(value: object, *, exact: bool = False) -> str:
     written raises ValueError naming the path of the value.
     """
     file = read_input(marvessa, "NcfFile", value)
-    spelling = Spelling(KEYWORDS, exact)
     lines = Lines()
+    spelling = Spelling(KEYWORDS, exact, lines)
     write_file(Fields(file, spelling), lines)
     return written(lines.text(), spelling, file, marvessa.NcfParser)
 

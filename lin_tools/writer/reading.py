@@ -10,9 +10,14 @@ from lin_tools.writer.lexical import Spelling
 from lin_tools.writer.records import Record, check_record
 
 
+class Finding(Protocol):
+    @property
+    def line(self) -> int: ...
+
+
 class Parser(Protocol):
     def parse(self) -> object: ...
-    def get_diagnostics(self) -> Sequence[object]: ...
+    def get_diagnostics(self) -> Sequence[Finding]: ...
 
 
 def read_input(module: ModuleType, root: str, value: object) -> Record:
@@ -32,9 +37,14 @@ def written(text: str, spelling: Spelling, file: Record, parser: Callable[..., P
 
     The exact forms read back by construction. The lenient grammar takes some of its forms only
     in some places, so text that holds one is read back once to be sure."""
-    if spelling.lenient_paths:
+    if spelling.lenient_values:
         reading = parser(file["filename"], text, lenient=True)
         tree = to_plain(reading.parse())
-        if reading.get_diagnostics() or tree != file:
-            raise ValueError(f"{spelling.lenient_paths[0]}: has no form that reads back the same")
+        diagnostics = reading.get_diagnostics()
+        if diagnostics or tree != file:
+            # The value to blame is the last lenient one at or before the first finding's line.
+            found = diagnostics[0].line if diagnostics else 0
+            before = [path for line, path in spelling.lenient_values if line <= found]
+            blamed = before[-1] if before else spelling.lenient_values[0][1]
+            raise ValueError(f"{blamed}: has no form that reads back the same")
     return text

@@ -106,12 +106,18 @@ def test_an_ncf_keyword_as_a_signal_name_is_only_lenient():
         to_ncf(plain, exact=True)
 
 
-def test_a_lenient_form_the_lenient_grammar_does_not_take_there_is_refused():
-    # A keyword as the name of a schedule table: the lenient grammar reads keywords as node and
-    # signal names only, so the text would not read back.
+@pytest.mark.parametrize("changes", [
+    {"schedule_tables[0].name": "Frames"},
+    # The value blamed is the one that spoils the reading, not the first lenient one written.
+    {"nodes.master": "Master", "signals[1].name": "Frames"},
+])
+def test_a_lenient_form_the_lenient_grammar_does_not_take_there_is_refused(changes):
+    # A section's keyword as the name a statement starts with reads as that section.
     plain = ldf_plain()
-    set_at(plain, "schedule_tables[0].name", "Frames")
-    with pytest.raises(ValueError, match=r"^schedule_tables\[0\]\.name: has no form that reads back the same$"):
+    for path, value in changes.items():
+        set_at(plain, path, value)
+    blamed = list(changes)[-1]
+    with pytest.raises(ValueError, match=f"^{re.escape(blamed)}: has no form that reads back the same$"):
         to_ldf(plain)
 
 

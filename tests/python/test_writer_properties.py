@@ -27,6 +27,9 @@ STRINGS = st.text(st.characters(exclude_characters='"\\', exclude_categories=["C
 # The fields of type str that hold a string literal; every other one holds a name.
 STRING_FIELDS = {"protocol_version", "language_version", "file_revision", "version", "text", "conformance",
                  "free_text", "text_info"}
+OPENING_KEYWORDS = {section for section, _, _ in ldf.SECTIONS} | {
+    "LIN_description_file", "LIN_protocol_version", "LIN_language_version", "LDF_file_revision", "LIN_speed",
+    "Channel_name"}
 EMPTY = {"str": "", "int": 0, "float": 0.0, "bool": False, "optional": None, "list": []}
 
 
@@ -105,16 +108,32 @@ def ldf_encoding_value(kind):
     return defaults(quillane, "LdfSignalEncodingValue", value_type=st.just(kind), **given)
 
 
-def ldf_trees():
+def ldf_trees(lenient=False):
+    """LDF trees in the exact grammar; with `lenient`, also with the values that only the lenient
+    grammar reads: keywords as node names, any channel name, clusters without slaves, and
+    event-triggered frames without a collision table."""
+    given = {"LdfFile": {"filename": st.just("")}}
+    if lenient:
+        # Not the keywords that open a section or a header statement: a statement that starts
+        # with one reads as that section or statement.
+        node = names(ldf.KEYWORDS) | st.sampled_from(sorted(ldf.KEYWORDS - OPENING_KEYWORDS))
+        given = {
+            "LdfFile": {"filename": st.just(""), "channel_name": st.none() | STRINGS},
+            "LdfNodeDefinition": {"master": node, "slaves": st.lists(node, max_size=3)},
+            "LdfSignal": {"published_by": node, "subscribed_by": st.lists(node, max_size=3)},
+            "LdfFrame": {"published_by": node},
+            "LdfNodeAttribute": {"name": node},
+            "LdfEventTriggeredFrame": {"schedule_table": st.just("") | names(ldf.KEYWORDS)},
+        }
     whole = {
         "LdfInitValue": INIT_VALUES,
         "LdfScheduleTableCommand": st.one_of(*map(ldf_command, ldf.COMMAND_ARGUMENTS)),
         "LdfSignalEncodingValue": st.one_of(*map(ldf_encoding_value, ldf.VALUE_FIELDS)),
     }
-    whole["LdfNodeDefinition"] = with_pair(trees(quillane, "LdfNodeDefinition", ldf.KEYWORDS, whole, {}),
+    whole["LdfNodeDefinition"] = with_pair(trees(quillane, "LdfNodeDefinition", ldf.KEYWORDS, whole, given),
                                            "bit_length", "tolerant")
-    diagnostic_frames = st.lists(trees(quillane, "LdfDiagnosticFrame", ldf.KEYWORDS, whole, {}), max_size=1)
-    given = {"LdfFile": {"filename": st.just(""), "diagnostic_frames": diagnostic_frames}}
+    given["LdfFile"]["diagnostic_frames"] = st.lists(trees(quillane, "LdfDiagnosticFrame", ldf.KEYWORDS, whole, {}),
+                                                     max_size=1)
     return trees(quillane, "LdfFile", ldf.KEYWORDS, whole, given)
 
 
@@ -156,5 +175,13 @@ def ncf_trees():
 def test_generated_trees_are_written_back_whole(parser, write, strategy, data):
     tree = data.draw(strategy)
     reading = parser("", write(tree, exact=True))
+    assert to_plain(reading.parse()) == tree
+    assert reading.get_diagnostics() == []
+
+
+@TREES
+@given(ldf_trees(lenient=True))
+def test_generated_ldf_trees_with_lenient_values_read_back_leniently(tree):
+    reading = quillane.LdfParser("", to_ldf(tree), lenient=True)
     assert to_plain(reading.parse()) == tree
     assert reading.get_diagnostics() == []
