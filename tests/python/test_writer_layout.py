@@ -6,7 +6,7 @@ import pytest
 import marvessa
 import quillane
 from lin_tools import to_ldf, to_ncf
-from fixtures.writer.support import LDF, NCF, ldf_plain, ncf_plain, plain_of, set_at
+from fixtures.writer.support import LDF, ldf_plain, ncf_plain, plain_of, set_at
 
 
 def test_an_ldf_in_the_canonical_layout():
