@@ -8,6 +8,8 @@
 - `load_file` and `Cluster` give an LDF's frames, which encode and decode signal values
   (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's
   identifier byte and checksum.
+- `to_ldf` and `to_ncf`, in `lin_tools.writer`, write an `LdfFile` or `NcfFile`, or its plain
+  data, back as text in one canonical layout that reads back into the same plain data.
 """
 
 from lin_tools.codec import (
@@ -26,6 +28,7 @@ from lin_tools.codec import (
     protected_id,
 )
 from lin_tools.plain import Plain, to_plain, to_tables
+from lin_tools.writer import to_ldf, to_ncf
 
 __all__ = [
     "Cluster",
@@ -42,6 +45,8 @@ __all__ = [
     "checksum",
     "load_file",
     "protected_id",
+    "to_ldf",
+    "to_ncf",
     "to_plain",
     "to_tables",
 ]
