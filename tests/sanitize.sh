@@ -52,11 +52,15 @@ sanitized_pytest() {
 # Every test that runs lin-check or imports its output module, which imports orjson.
 cli_tests=(tests/python/test_cli.py tests/python/test_cli_documents.py tests/python/test_cli_corpus.py
   tests/python/test_cli_rules.py tests/python/test_rules_page.py)
+# The test that bounds a load's memory with tracemalloc, whose tables stay allocated to the
+# end of the process where LeakSanitizer reports them.
+traced_tests=(tests/python/test_codec_cluster.py::test_a_bogus_size_is_refused_before_it_is_laid_out)
 sanitized_pytest --ignore=tests/python/test_typing.py --ignore=tests/python/test_typing_signatures.py \
   --ignore=tests/python/test_pre_commit.py \
-  "${cli_tests[@]/#/--ignore=}"
+  "${cli_tests[@]/#/--ignore=}" "${traced_tests[@]/#/--deselect=}"
 # lin-check writes JSON with orjson, which keeps a few blocks from its import to the end of
 # the process where LeakSanitizer cannot see them, and whose allocations cannot be told from
-# CPython's own in a report. Its tests run with every check but the leak check; the modules'
-# leaks are looked for in the run above, which parses the same real files and many more texts.
-ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest "${cli_tests[@]}"
+# CPython's own in a report. Its tests, and the traced ones, run with every check but the leak
+# check; the modules' leaks are looked for in the run above, which parses the same real files
+# and many more texts.
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest "${cli_tests[@]}" "${traced_tests[@]}"
