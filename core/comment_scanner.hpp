@@ -86,19 +86,19 @@ private:
     // Up to the line feed, which the loop then counts; a carriage return before it belongs to
     // the line end, not to the comment.
     Comment line_comment() {
+        Comment comment = opened();
         const char* const start = p_;
         const void* line_feed = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
         p_ = line_feed ? static_cast<const char*>(line_feed) : end_;
-        const char* const text_end = p_[-1] == '\r' ? p_ - 1 : p_;
-        return made(start, text_end);
+        utf8::append_as_utf8(comment.text, start, p_[-1] == '\r' ? p_ - 1 : p_);
+        return comment;
     }
 
     // Through "*/", or to the end of the text when none closes it. Inside, a line feed
     // counts a line and every other byte a column, a carriage return too.
     Comment block_comment() {
+        Comment comment = opened();
         const char* const start = p_;
-        const Position at = position(start);
-        const bool trailing = code_on_line_;
         for (p_ += 2; p_ < end_; ++p_) {
             if (*p_ == '*' && p_ + 1 < end_ && p_[1] == '/') {
                 p_ += 2;
@@ -106,24 +106,16 @@ private:
             }
             if (*p_ == '\n') begin_line(p_ + 1);
         }
-        return made(start, p_, at, trailing);
+        utf8::append_as_utf8(comment.text, start, p_);
+        return comment;
     }
 
-    struct Position {
-        std::uint64_t line;
-        std::uint64_t column;
-    };
-
-    Position position(const char* p) const { return {line_, static_cast<std::uint64_t>(p - line_start_) + 1}; }
-
-    Comment made(const char* start, const char* end) { return made(start, end, position(start), code_on_line_); }
-
-    static Comment made(const char* start, const char* end, Position at, bool trailing) {
+    // The comment that starts here, still without its text.
+    Comment opened() const {
         Comment comment;
-        utf8::append_as_utf8(comment.text, start, end);
-        comment.line = at.line;
-        comment.column = at.column;
-        comment.trailing = trailing;
+        comment.line = line_;
+        comment.column = static_cast<std::uint64_t>(p_ - line_start_) + 1;
+        comment.trailing = code_on_line_;
         return comment;
     }
 
