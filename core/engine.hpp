@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/comment_scanner.hpp"
 #include "core/diagnostic.hpp"
 #include "core/field_table.hpp"
 #include "core/filled_field.hpp"
@@ -97,6 +98,9 @@ public:
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
     // The fields the last lenient parse filled in, in the order filled; none in exact mode.
     const std::vector<FilledField>& filled_fields() const { return filled_; }
+    // The comments of the whole text, found by a scan of their own on each call (see
+    // CommentScanner), so that a parse costs nothing for them.
+    std::vector<Comment> comments() const { return scan_comments<Dialect>(scanner_.text()); }
     // The operations below run once or more per token: they are always inlined, also
     // where link-time optimisation would otherwise keep a shared copy out of line.
     [[gnu::always_inline]] const TokenView& current() const { return *current_; }

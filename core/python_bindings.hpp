@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/comment.hpp"
 #include "core/diagnostic.hpp"
 #include "core/field_table.hpp"
 #include "core/filled_field.hpp"
@@ -65,6 +66,28 @@ inline void register_filled_field(pybind11::module_& module) {
         .def("__str__", repr);
 }
 
+// Registers `Comment`, read-only like a diagnostic; each module keeps it to itself too. Its
+// text is shown as Python shows a str, so that a block comment's line ends and any quote in
+// a comment leave the text on one line and readable.
+inline void register_comment(pybind11::module_& module) {
+    namespace py = pybind11;
+    const auto repr = [](const Comment& comment) {
+        ReprWriter w;
+        w.text("Comment(text=").python(comment.text);
+        w.text(", line=").integer(static_cast<std::int64_t>(comment.line));
+        w.text(", column=").integer(static_cast<std::int64_t>(comment.column));
+        w.text(", trailing=").truth(comment.trailing).text(")");
+        return w.str();
+    };
+    py::class_<Comment>(module, "Comment", py::module_local())
+        .def_readonly("text", &Comment::text)
+        .def_readonly("line", &Comment::line)
+        .def_readonly("column", &Comment::column)
+        .def_readonly("trailing", &Comment::trailing)
+        .def("__repr__", repr)
+        .def("__str__", repr);
+}
+
 // Registers one read-only record class from its field table: no constructor, one
 // read-only attribute per field in field order, its text as both __repr__ and __str__.
 template <class Record>
@@ -101,7 +124,8 @@ void register_parser(pybind11::module_& module, const char* name) {
         // The flag has no keyword name: it is passed by position only.
         .def("set_trace", &Parser::set_trace)
         .def("get_diagnostics", [](const Parser& parser) { return parser.diagnostics(); })
-        .def("get_filled_fields", [](const Parser& parser) { return parser.filled_fields(); });
+        .def("get_filled_fields", [](const Parser& parser) { return parser.filled_fields(); })
+        .def("get_comments", &Parser::comments);
 }
 
 // The module's private conversions: `_to_plain(value, positions=False)`, behind

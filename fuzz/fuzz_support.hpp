@@ -4,6 +4,7 @@
 // exact parse ends in a record or in one of the three conversion failures, a lenient
 // parse always in a record; every diagnostic and token position lies in the
 // text or at its end, at the token it names; every string handed out is valid UTF-8;
+// the comments stand at their bytes, where no token starts, in order;
 // a second fresh parser gives the same result; with tracing on, every ENTER has its
 // EXIT. A broken rule aborts, which libFuzzer reports as a crash with the input.
 
@@ -14,11 +15,14 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/comment.hpp"
 #include "core/diagnostic.hpp"
 #include "core/scanner.hpp"
 #include "core/token.hpp"
+#include "core/utf8.hpp"
 #include "fuzz/record_walk.hpp"
 #include "fuzz/text_checks.hpp"
 #include "fuzz/trace_check.hpp"
@@ -91,6 +95,41 @@ bool check_tokens(const std::string& text, const TextExtent& extent) {
             return line_feed_in_token;
         }
         previous = token;
+    }
+}
+
+// The comments: every text is valid UTF-8 and opens with its delimiter, positions lie in the
+// text and increase. Where columns are plain byte counts, each comment stands at its bytes,
+// its text is theirs up to its end (the line's end, or "*/", or the text's end), and no token
+// of the scanner starts inside it: the scanner skipped the same bytes.
+template <class Dialect>
+void check_comments(const std::vector<Comment>& comments, const std::string& text, const TextExtent& extent) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // [first byte, end) of each comment
+    std::uint64_t line = 0, column = 0;
+    for (const Comment& c : comments) {
+        check_position(extent, c.line, c.column, "comment", c.text);
+        check_utf8(c.text, "comment text");
+        const std::string_view opener = std::string_view(c.text).substr(0, 2);
+        if (opener != "//" && opener != "/*") fail("comment without its delimiter", c.text);
+        if (std::tie(c.line, c.column) <= std::tie(line, column)) fail("comment positions do not increase", c.text);
+        line = c.line;
+        column = c.column;
+        const auto rest = extent.from(c.line, c.column);
+        if (!rest) continue;
+        const std::size_t end = opener == "//" ? rest->find('\n') : rest->find("*/", 2);
+        const std::size_t length = end == std::string_view::npos ? rest->size() : end + (opener == "/*" ? 2 : 0);
+        std::string bytes;
+        utf8::append_as_utf8(bytes, rest->data(), rest->data() + length);
+        if (bytes != c.text) fail("comment not at its bytes", c.text);
+        spans.emplace_back(text.size() - rest->size(), text.size() - rest->size() + length);
+    }
+    if (spans.empty()) return;
+    Scanner<Dialect> scanner("fuzz", text);
+    auto span = spans.begin();
+    for (Token token = scanner.next_token(); token.kind != Dialect::Kind::EndOfFile; token = scanner.next_token()) {
+        const std::size_t at = text.size() - extent.from(token.line, token.column)->size();
+        while (span != spans.end() && span->second <= at) ++span;
+        if (span != spans.end() && span->first <= at) fail("token inside a comment", token.text);
     }
 }
 
@@ -173,6 +212,7 @@ void check_input(const std::uint8_t* data, std::size_t size, bool integer_withou
     const bool mark_skipped = Dialect::skips_byte_order_mark && text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     const TextExtent extent(text, text.find('\r') == std::string::npos && !mark_skipped);
     const bool trace_lines_may_split = check_tokens<Dialect>(text, extent);
+    check_comments<Dialect>(Parser(filename, text).comments(), text, extent);
     for (const bool lenient : {false, true}) {
         check_mode<Parser, Dialect>(text, filename, extent, trace_lines_may_split, lenient,
                                     integer_without_digits_possible);

@@ -5,8 +5,9 @@ arrives: as the content argument (a str, each remaining byte taken as one Latin-
 character) or as the raw bytes of a file given by name. Whatever the text, an exact
 parse() returns a record or raises ValueError or IndexError with a conversion message,
 and a lenient one returns a record; every attribute, list element and repr below
-the record, and every diagnostic, reads back as a str; every diagnostic position lies
-in the text or at its end; a second fresh parser gives the same reprs and diagnostics.
+the record, and every diagnostic and comment, reads back as a str; every diagnostic and
+comment position lies in the text or at its end, the comments' in increasing order; a second
+fresh parser gives the same reprs, diagnostics and comments.
 Run through fuzz/run.sh python (see fuzz/README.md)."""
 
 import os
@@ -65,7 +66,13 @@ def outcome(parser_class, filename, content, lengths, lenient):
     for d in parser.get_diagnostics():
         assert d.file == filename, d
         assert 1 <= d.line <= len(lengths) and 1 <= d.column <= lengths[d.line - 1] + 1, d
-    return seen, diagnostics
+    comments = walk(parser.get_comments(), [])
+    places = [(c.line, c.column) for c in parser.get_comments()]
+    assert places == sorted(set(places)), comments
+    for c in parser.get_comments():
+        assert c.text.startswith(("//", "/*")), c
+        assert 1 <= c.line <= len(lengths) and 1 <= c.column <= lengths[c.line - 1] + 1, c
+    return seen, diagnostics, comments
 
 
 def test_one_input(data):

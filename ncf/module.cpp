@@ -8,6 +8,7 @@ PYBIND11_MODULE(marvessa, module) {
     module.doc() = "C++ NCF Parser extension for Python";
     lin::register_diagnostic(module);
     lin::register_filled_field(module);
+    lin::register_comment(module);
     lin::register_records(module, lin::ncf::NcfRecords{});
     lin::register_parser<lin::ncf::NcfParser>(module, "NcfParser");
     lin::register_plain_conversions<lin::ncf::NcfRecords>(module);

@@ -83,6 +83,25 @@ class FilledField(_Record):
     def field(self) -> str:
         """The field's attribute name, such as "length"."""
 
+class Comment(_Record):
+    """A comment of the text, which the records leave out: the grammar skips comments."""
+
+    @property
+    def text(self) -> str:
+        """The comment as written, with its delimiters: "//" up to the end of its line (the line
+        end left out), or "/*" through "*/" across lines (to the end of the text when no "*/"
+        closes it). Bytes that are not UTF-8 are read as Latin-1."""
+    @property
+    def line(self) -> int:
+        """The line of its first byte, from 1."""
+    @property
+    def column(self) -> int:
+        """The column of its first byte, from 1, counting bytes."""
+    @property
+    def trailing(self) -> bool:
+        """Whether code stands before it on its line: it ends a statement's line rather than
+        standing on a line of its own."""
+
 class NcfInitValue(_Record):
     """A signal's initial value: `scalar`, or `array_values` when `is_array`."""
 
@@ -308,6 +327,10 @@ class NcfParser(metaclass=_Pybind11Type):
         """The findings of the last parse, in the order found."""
     def get_filled_fields(self) -> list[FilledField]:
         """The fields the last parse filled in, in the order filled; always none in exact mode."""
+    def get_comments(self) -> list[Comment]:
+        """The comments of the whole text, in order, whether `parse()` ran or not: each call
+        finds them anew, so a parse spends nothing on them. A "//" or "/*" inside a string
+        literal starts none; literals end as the exact grammar ends them."""
 
 _Plain: TypeAlias = None | bool | int | float | str | list[_Plain] | dict[str, _Plain]
 

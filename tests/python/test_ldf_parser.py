@@ -40,12 +40,12 @@ EMPTY_TEXT_MESSAGES = [
 def test_module_docstring_and_registration_order():
     assert quillane.__doc__ == "C++ LDF Parser extension for Python"
     public = [name for name in vars(quillane) if not name.startswith("_")]
-    assert public == ["Diagnostic", "FilledField", *RECORD_CLASSES, "LdfParser"]
+    assert public == ["Diagnostic", "FilledField", "Comment", *RECORD_CLASSES, "LdfParser"]
 
 
-def test_parser_has_only_its_four_methods():
+def test_parser_has_only_its_five_methods():
     own = {name for name in vars(quillane.LdfParser) if not name.startswith("_")}
-    assert own == {"parse", "set_trace", "get_diagnostics", "get_filled_fields"}
+    assert own == {"parse", "set_trace", "get_diagnostics", "get_filled_fields", "get_comments"}
     assert "__repr__" not in vars(quillane.LdfParser)
 
 

@@ -21,16 +21,16 @@ def test_module_docstring_and_class_order():
     assert marvessa.__doc__ == "C++ NCF Parser extension for Python"
     public = [name for name in vars(marvessa) if not name.startswith("_")]
     assert public == [
-        "Diagnostic", "FilledField", "NcfInitValue", "NcfBitrateDefinition", "NcfGeneralDef", "NcfDiagnosticDef",
-        "NcfSignalProperties", "NcfSignalDef", "NcfFrameProperties", "NcfSingleFrame", "NcfLogicalValue",
-        "NcfPhysicalRange", "NcfEncodingValue", "NcfEncodingEntry", "NcfStatusManagement", "NcfNodeDef",
-        "NcfFile", "NcfParser",
+        "Diagnostic", "FilledField", "Comment", "NcfInitValue", "NcfBitrateDefinition", "NcfGeneralDef",
+        "NcfDiagnosticDef", "NcfSignalProperties", "NcfSignalDef", "NcfFrameProperties", "NcfSingleFrame",
+        "NcfLogicalValue", "NcfPhysicalRange", "NcfEncodingValue", "NcfEncodingEntry", "NcfStatusManagement",
+        "NcfNodeDef", "NcfFile", "NcfParser",
     ]  # fmt: skip
 
 
-def test_parser_shows_only_its_four_methods():
+def test_parser_shows_only_its_five_methods():
     assert sorted(name for name in vars(marvessa.NcfParser) if not name.startswith("_")) == [
-        "get_diagnostics", "get_filled_fields", "parse", "set_trace",
+        "get_comments", "get_diagnostics", "get_filled_fields", "parse", "set_trace",
     ]  # fmt: skip
 
 

@@ -53,3 +53,6 @@ def diagnostics(parser: quillane.LdfParser) -> None:
     for filled in parser.get_filled_fields():
         filled.field = "length"  # mistake: filled fields are read-only
         print(filled.record.field)  # mistake: the record is named by its class name, a str
+    for comment in parser.get_comments():
+        comment.text = ""  # mistake: comments are read-only
+        print(comment.line + comment.text)  # mistake: a line is an int, the text a str

@@ -189,6 +189,12 @@ def lenient_stand_ins() -> list[str]:
     return filled_in(parser)
 
 
+def comment_lines(parser: quillane.LdfParser | marvessa.NcfParser) -> list[str]:
+    """Each comment's first line at its place, marked where it ends a line of code."""
+    comments = parser.get_comments()
+    return [f"{c.line}:{c.column}{' after code' if c.trailing else ''} {c.text.splitlines()[0]}" for c in comments]
+
+
 def broken_text_findings() -> list[str]:
     parser = quillane.LdfParser("inline.ldf", content="LIN_description_file;\nLIN_speed = 19.2 kbps;\n")
     parser.parse()
@@ -211,6 +217,7 @@ def main(argv: list[str]) -> int:
     print("\n".join([*describe(findings), *summarize_ldf(ldf), *summarize_ncf(ncf)]))
     print("\n".join(broken_text_findings()))
     print("\n".join(lenient_stand_ins()))
+    print("\n".join(comment_lines(quillane.LdfParser(ldf_path))))
     print(repr(ldf.frames[0]), str(ncf.nodes[0]))
     return 1 if findings else 0
 
