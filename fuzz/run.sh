@@ -78,6 +78,8 @@ python_target() {
     flags+=" -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
     install_clang
     [ -x "$venv/bin/python" ] || python3 -m venv "$venv"
+    # A system Python's venv may start with a pip too old for the -C build settings below.
+    "$venv/bin/python" -m pip install -q --upgrade pip
     "$venv/bin/python" -m pip install -q scikit-build-core pybind11 ninja cmake atheris
     CXX=clang++ "$venv/bin/python" -m pip install -q --no-build-isolation --no-deps --force-reinstall . \
         -Cbuild-dir=build/python-fuzz -Ccmake.build-type=RelWithDebInfo \
