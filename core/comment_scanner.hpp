@@ -43,6 +43,15 @@ public:
                 case '"':
                     skip_literal();
                     break;
+                case '{':
+                    ++depth_;
+                    code();
+                    break;
+                case '}':
+                    // A brace too many, which the parser reports, opens no level below the text's.
+                    if (depth_ > 0) --depth_;
+                    code();
+                    break;
                 case '/':
                     if (p_ + 1 < end_ && p_[1] == '/') {
                         found.push_back(line_comment());
@@ -116,6 +125,7 @@ private:
         comment.line = line_;
         comment.column = static_cast<std::uint64_t>(p_ - line_start_) + 1;
         comment.trailing = code_on_line_;
+        comment.depth = depth_;
         return comment;
     }
 
@@ -124,6 +134,7 @@ private:
     const char* line_start_;  // where column 1 of the current line is
     std::uint64_t line_ = 1;
     bool code_on_line_ = false;  // whether a token stands on the current line before p_
+    std::uint64_t depth_ = 0;    // braces opened and not closed yet
 };
 
 // The comments of a whole text read in `Dialect`, in order.

@@ -76,7 +76,8 @@ inline void register_comment(pybind11::module_& module) {
         w.text("Comment(text=").python(comment.text);
         w.text(", line=").integer(static_cast<std::int64_t>(comment.line));
         w.text(", column=").integer(static_cast<std::int64_t>(comment.column));
-        w.text(", trailing=").truth(comment.trailing).text(")");
+        w.text(", trailing=").truth(comment.trailing);
+        w.text(", depth=").integer(static_cast<std::int64_t>(comment.depth)).text(")");
         return w.str();
     };
     py::class_<Comment>(module, "Comment", py::module_local())
@@ -84,6 +85,7 @@ inline void register_comment(pybind11::module_& module) {
         .def_readonly("line", &Comment::line)
         .def_readonly("column", &Comment::column)
         .def_readonly("trailing", &Comment::trailing)
+        .def_readonly("depth", &Comment::depth)
         .def("__repr__", repr)
         .def("__str__", repr);
 }

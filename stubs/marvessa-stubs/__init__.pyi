@@ -101,6 +101,10 @@ class Comment(_Record):
     def trailing(self) -> bool:
         """Whether code stands before it on its line: it ends a statement's line rather than
         standing on a line of its own."""
+    @property
+    def depth(self) -> int:
+        """How many blocks enclose it: the braces opened before it and not closed yet. It tells
+        a comment before a block's closing brace from one after it."""
 
 class NcfInitValue(_Record):
     """A signal's initial value: `scalar`, or `array_values` when `is_array`."""

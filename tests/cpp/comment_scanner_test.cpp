@@ -13,13 +13,14 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// "text @line:column", with " trailing" when code stands before it on its line.
+// "text @line:column", with " trailing" when code stands before it on its line and " depth N"
+// when N blocks enclose it.
 template <class D>
 std::vector<std::string> rendered_comments(std::string_view text) {
     std::vector<std::string> out;
     for (const Comment& c : scan_comments<D>(text)) {
         out.push_back(c.text + " @" + std::to_string(c.line) + ":" + std::to_string(c.column) +
-                      (c.trailing ? " trailing" : ""));
+                      (c.trailing ? " trailing" : "") + (c.depth ? " depth " + std::to_string(c.depth) : ""));
     }
     return out;
 }
@@ -140,6 +141,20 @@ TYPED_TEST(CommentScanner, SlashOnItsOwnIsCode) {
         {"/ /", {}},
         {"a / b // c", {"// c @1:7 trailing"}},
         {"/ * x */", {}},
+    });
+}
+
+TYPED_TEST(CommentScanner, DepthCountsTheBlocksOpenAroundIt) {
+    expect_comments<TypeParam>({
+        {"a { // in\n}", {"// in @1:5 trailing depth 1"}},
+        // Before a closing brace it is still inside; after it, outside.
+        {"a {\n b;\n // last\n}\n// after", {"// last @3:2 depth 1", "// after @5:1"}},
+        {"a { b { c; } /* x */ }", {"/* x */ @1:14 trailing depth 1"}},
+        {"a { b { // two\n} }", {"// two @1:9 trailing depth 2"}},
+        // Braces inside literals and comments are no braces.
+        {"\"{\" /* { */ // c", {"/* { */ @1:5 trailing", "// c @1:13 trailing"}},
+        // A closing brace too many leaves the count at the text's own level.
+        {"} } // c\n{ // d", {"// c @1:5 trailing", "// d @2:3 trailing depth 1"}},
     });
 }
 

@@ -1,5 +1,5 @@
 """The comments of a text, which both parsers hand out beside the records: each with its exact
-text, its place, and whether it ends a line of code."""
+text, its place, whether it ends a line of code, and how many blocks enclose it."""
 
 import re
 
@@ -26,12 +26,12 @@ LDF = (
     "Signals { } Frames { } Node_attributes { } Schedule_tables { }\n"
 )
 LDF_COMMENTS = [
-    ("/* Front doors,\n   one cluster. */", 1, 1, False),
-    ("// revision", 4, 45, True),
-    ("// The nodes.", 8, 1, False),
-    ("/* jitter */", 10, 32, True),
-    ("// twice", 10, 45, True),
-    ("// after the last statement", 12, 5, False),
+    ("/* Front doors,\n   one cluster. */", 1, 1, False, 0),
+    ("// revision", 4, 45, True, 0),
+    ("// The nodes.", 8, 1, False, 0),
+    ("/* jitter */", 10, 32, True, 1),
+    ("// twice", 10, 45, True, 1),
+    ("// after the last statement", 12, 5, False, 1),
 ]
 
 # A byte order mark, which the format skips, and Windows line ends.
@@ -45,15 +45,15 @@ NCF = (
     "/* left open\r\n"
 )
 NCF_COMMENTS = [
-    ("// Door node", 1, 1, False),
-    ("/* since 2.0 */", 3, 31, True),
-    ("// short", 5, 53, True),
-    ("/* left open\r\n", 7, 1, False),
+    ("// Door node", 1, 1, False, 0),
+    ("/* since 2.0 */", 3, 31, True, 0),
+    ("// short", 5, 53, True, 1),
+    ("/* left open\r\n", 7, 1, False, 0),
 ]
 
 
 def found(parser):
-    return [(c.text, c.line, c.column, c.trailing) for c in parser.get_comments()]
+    return [(c.text, c.line, c.column, c.trailing, c.depth) for c in parser.get_comments()]
 
 
 @pytest.mark.parametrize(("format_name", "text", "expected"), [
@@ -78,11 +78,11 @@ def test_comments_leave_the_records_and_diagnostics_as_they_were():
 
 
 @pytest.mark.parametrize(("format_name", "data", "expected"), [
-    ("ldf", b"// caf\xe9\n", [("// caf\u00e9", 1, 1, False)]),
-    ("ncf", b"/* \xc2\xb0C */ x", [("/* \u00b0C */", 1, 1, False)]),
-    ("ldf", b"\xe9 // c", [("// c", 1, 3, True)]),
-    ("ldf", b"\xef\xbb\xbf// c", [("// c", 1, 4, True)]),
-    ("ncf", b"\xef\xbb\xbf// c", [("// c", 1, 1, False)]),
+    ("ldf", b"// caf\xe9\n", [("// caf\u00e9", 1, 1, False, 0)]),
+    ("ncf", b"/* \xc2\xb0C */ x", [("/* \u00b0C */", 1, 1, False, 0)]),
+    ("ldf", b"\xe9 // c", [("// c", 1, 3, True, 0)]),
+    ("ldf", b"\xef\xbb\xbf// c", [("// c", 1, 4, True, 0)]),
+    ("ncf", b"\xef\xbb\xbf// c", [("// c", 1, 1, False, 0)]),
 ], ids=["latin1", "utf8", "byte-columns", "ldf-reads-a-mark", "ncf-skips-a-mark"])  # fmt: skip
 def test_comments_of_a_file_read_by_name(tmp_path, format_name, data, expected):
     path = tmp_path / f"input.{format_name}"
@@ -93,8 +93,8 @@ def test_comments_of_a_file_read_by_name(tmp_path, format_name, data, expected):
 def test_a_comment_reads_as_it_is_written():
     comment = quillane.LdfParser("", "x; // it's\n/* a\n b */").get_comments()
     assert [repr(c) for c in comment] == [
-        "Comment(text=\"// it's\", line=1, column=4, trailing=True)",
-        "Comment(text='/* a\\n b */', line=2, column=1, trailing=False)",
+        "Comment(text=\"// it's\", line=1, column=4, trailing=True, depth=0)",
+        "Comment(text='/* a\\n b */', line=2, column=1, trailing=False, depth=0)",
     ]
     assert str(comment[0]) == repr(comment[0])
     with pytest.raises(AttributeError):
@@ -120,9 +120,17 @@ def as_text(raw):
 
 
 def comments_by_pattern(data, skipped):
-    """(text, line, column, trailing) of each comment of `data`, whose first `skipped` bytes
-    (a byte order mark) take no column."""
-    comments = [m for m in PIECES.finditer(data, skipped) if m.group().startswith((b"//", b"/*"))]
+    """(text, line, column, trailing, depth) of each comment of `data`, whose first `skipped`
+    bytes (a byte order mark) take no column."""
+    pieces = list(PIECES.finditer(data, skipped))
+    comments = [m for m in pieces if m.group().startswith((b"//", b"/*"))]
+    depths, depth = {}, 0
+    for m in pieces:
+        if m in comments:
+            depths[m.start()] = depth
+        elif not m.group().startswith(b'"'):
+            for brace in re.findall(rb"[{}]", m.group()):
+                depth = depth + 1 if brace == b"{" else max(depth - 1, 0)
     code = bytearray(data)  # the text with its comments blanked, line ends kept
     for m in comments:
         code[m.start() : m.end()] = re.sub(rb"[^\n]", b" ", m.group())
@@ -133,7 +141,8 @@ def comments_by_pattern(data, skipped):
         before = bytes(code[line_start:start])
         text = raw[:-1] if raw.startswith(b"//") and raw.endswith(b"\r") else raw
         column = start - line_start + 1 - before.count(b"\r")  # a carriage return takes no column
-        out.append((as_text(text), data.count(b"\n", 0, start) + 1, column, before.strip(b" \t\r") != b""))
+        trailing = before.strip(b" \t\r") != b""
+        out.append((as_text(text), data.count(b"\n", 0, start) + 1, column, trailing, depths[start]))
     return out
 
 

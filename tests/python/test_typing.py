@@ -96,7 +96,7 @@ def test_usage_sample_runs_on_the_examples(tmp_path):
     assert result.returncode == 0, result.stderr
     assert "master BCM" in result.stdout
     assert "NADs ['0x10', '0x11', '0x12', '0x13']" in result.stdout
-    assert "61:3 // Sent in the event-triggered frame SlaveEvents" in result.stdout
+    assert "61:3/1 // Sent in the event-triggered frame SlaveEvents" in result.stdout
 
 
 def test_the_installed_lin_tools_package_is_strictly_typed(tmp_path):
