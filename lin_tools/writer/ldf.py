@@ -1,12 +1,15 @@
 """LDF text from an `LdfFile` or its plain data."""
 
-from collections.abc import Callable
+from collections.abc import Callable, Iterable
+
+from typing import Any
 
 import quillane
 
 from lin_tools.writer.layout import Lines
 from lin_tools.writer.lexical import IDENTIFIER, Fields, Spelling, init_value, integer
-from lin_tools.writer.reading import read_input, written
+from lin_tools.writer.reading import write_text
+from lin_tools.writer.records import POSITION_KEYS
 
 KEYWORDS = frozenset(
     "LIN_description_file LIN_protocol_version LIN_language_version LDF_file_revision LIN_speed Channel_name Nodes "
@@ -17,6 +20,7 @@ KEYWORDS = frozenset(
     "bcd_value ascii_value MasterReq SlaveResp AssignNAD ConditionalChangeNAD DataDump SaveConfiguration "
     "AssignFrameIdRange FreeFormat AssignFrameId delay kbps ms bits".split()
 )
+J2602_WORDS = {"Master": "Commander", "Slaves": "Responders", "MasterReq": "CommanderReq", "SlaveResp": "ResponderResp"}
 MANDATORY = frozenset({"Nodes", "Signals", "Frames", "Node_attributes", "Schedule_tables"})
 TIMES = (("P2_min", "p2_min"), ("ST_min", "st_min"), ("N_As_timeout", "n_as_timeout"), ("N_Cr_timeout", "n_cr_timeout"))
 
@@ -43,7 +47,8 @@ VALUE_FIELDS = {"logical": ("signal_value", "text"), "range": ("min_value", "max
                 "bcd": (), "ascii": ()}
 
 
-def to_ldf(value: object, *, exact: bool = False) -> str:
+def to_ldf(value: object, *, exact: bool = False, comments: Iterable[Any] | None = None,
+           j2602_wording: bool = False) -> str:
     """The text of an LDF, in the exact grammar and the canonical layout.
 
     `value` is an `LdfFile` or the plain data `to_plain` gives for one, with or without
@@ -51,23 +56,32 @@ def to_ldf(value: object, *, exact: bool = False) -> str:
     `Channel_name` that is not a name, a cluster without slaves, an event-triggered frame
     without a collision table) is written in the lenient form, or raises ValueError with
     `exact`. Plain data that cannot be written raises ValueError naming the path of the value.
+
+    `comments` (a parser's `get_comments()`) are written too, each moved with the statement it
+    belongs to; `value` must then hold positions: a parsed file, or plain data with positions.
+
+    `j2602_wording` writes J2602:2021's words: `Commander`, `Responders`, `CommanderReq` and
+    `ResponderResp` for `Master`, `Slaves`, `MasterReq` and `SlaveResp`. Only the lenient
+    grammar reads them, so `exact` refuses it.
     """
-    file = read_input(quillane, "LdfFile", value)
-    lines = Lines()
-    spelling = Spelling(KEYWORDS, exact, lines)
-    write_file(Fields(file, spelling), lines)
-    return written(lines.text(), spelling, file, quillane.LdfParser)
+    return write_text(quillane, "LdfFile", write_file, value, spelling(exact, j2602_wording), comments)
+
+
+def spelling(exact: bool, j2602_wording: bool) -> Spelling:
+    if j2602_wording and exact:
+        raise ValueError("j2602_wording: Commander and Responders, which only the lenient grammar reads")
+    return Spelling(KEYWORDS, exact, J2602_WORDS if j2602_wording else None)
 
 
 def unused_fields_at_defaults(record: Fields, used: set[str], what: str) -> None:
     """Raises for a field that the record's kind does not write but that holds a value."""
     for field, value in record.record.items():
-        if field not in used and value not in ("", 0, None, []):
+        if field not in used and field not in POSITION_KEYS and value not in ("", 0, None, []):
             raise record.fail(field, f"a {what} has no {field}")
 
 
 def write_file(file: Fields, lines: Lines) -> None:
-    lines.add("LIN_description_file;")
+    lines.add("LIN_description_file;", file)
     lines.add(f"LIN_protocol_version = {file.string('protocol_version')};")
     lines.add(f"LIN_language_version = {file.string('language_version')};")
     if file["file_revision"] is not None:
@@ -81,7 +95,8 @@ def write_file(file: Fields, lines: Lines) -> None:
         if content is None or (content == [] and section not in MANDATORY):
             continue
         lines.blank()
-        with lines.block(section):
+        # A section that is a record of its own (Nodes, composite) stands where its keyword does.
+        with lines.block(section, file.child(field) if isinstance(content, dict) else None):
             write(file, lines)
 
 
@@ -95,14 +110,17 @@ def channel_name(file: Fields) -> str:
 
 def nodes(file: Fields, lines: Lines) -> None:
     nodes = file.child("nodes")
+    if nodes.spelling.words:
+        # The words are no values, yet the text must be read back all the same.
+        nodes.spelling.lenient("nodes", "J2602:2021 wording")
     if nodes["master"]:
-        lines.add(f"Master: {master_line(nodes)};")
+        lines.add(f"{nodes.spelling.word('Master')}: {master_line(nodes)};")
     else:
         # A lenient read stands in for a master line the text left out; reading the text
         # back refuses timing values that no master line carries.
         nodes.spelling.lenient(nodes.at("master"), "a cluster without a master line")
     if nodes["slaves"]:
-        lines.add(f"Slaves: {nodes.names('slaves')};")
+        lines.add(f"{nodes.spelling.word('Slaves')}: {nodes.names('slaves')};")
     else:
         nodes.spelling.lenient(nodes.at("slaves"), "a cluster without slaves")
 
@@ -118,9 +136,9 @@ def master_line(nodes: Fields) -> str:
 
 def composition(file: Fields, lines: Lines) -> None:
     for configuration in file.child("node_composition").each("configurations"):
-        with lines.block(f"configuration {configuration.name('name')}"):
+        with lines.block(f"configuration {configuration.name('name')}", configuration):
             for item in configuration.each("items"):
-                lines.add(f"{item.name('composite_node')} {{ {item.names('logical_nodes')} }}")
+                lines.add(f"{item.name('composite_node')} {{ {item.names('logical_nodes')} }}", item)
 
 
 def signals(file: Fields, lines: Lines) -> None:
@@ -129,29 +147,29 @@ def signals(file: Fields, lines: Lines) -> None:
         if signal["subscribed_by"]:
             nodes.append(signal.names("subscribed_by"))
         lines.add(f"{signal.name('name')}: {signal.int('size')}, {init_value(signal.child('init_value'))}, "
-                  f"{', '.join(nodes)};")
+                  f"{', '.join(nodes)};", signal)
 
 
 def diagnostic_signals(file: Fields, lines: Lines) -> None:
     for signal in file.each("diagnostic_signals"):
-        lines.add(f"{signal.name('name')}: {signal.int('size')}, {init_value(signal.child('init_value'))};")
+        lines.add(f"{signal.name('name')}: {signal.int('size')}, {init_value(signal.child('init_value'))};", signal)
 
 
 def placed_signals(record: Fields, key: str, lines: Lines, offset: str = "signal_offset") -> None:
     for signal in record.each(key):
-        lines.add(f"{signal.name('signal_name')}, {signal.int(offset)};")
+        lines.add(f"{signal.name('signal_name')}, {signal.int(offset)};", signal)
 
 
 def frames(file: Fields, lines: Lines) -> None:
     for frame in file.each("frames"):
         with lines.block(f"{frame.name('name')}: {frame.hex('frame_id')}, {frame.name('published_by')}, "
-                         f"{frame.int('frame_size')}"):
+                         f"{frame.int('frame_size')}", frame):
             placed_signals(frame, "signals", lines)
 
 
 def sporadic_frames(file: Fields, lines: Lines) -> None:
     for frame in file.each("sporadic_frames"):
-        lines.add(f"{frame.name('name')}: {frame.names('frame_names')};")
+        lines.add(f"{frame.name('name')}: {frame.names('frame_names')};", frame)
 
 
 def event_triggered_frames(file: Fields, lines: Lines) -> None:
@@ -163,7 +181,7 @@ def event_triggered_frames(file: Fields, lines: Lines) -> None:
             frame.spelling.lenient(frame.at("schedule_table"), "an event-triggered frame without a collision table")
         if frame["frame_names"]:
             parts.append(frame.names("frame_names"))
-        lines.add(f"{frame.name('name')}: {', '.join(parts)};")
+        lines.add(f"{frame.name('name')}: {', '.join(parts)};", frame)
 
 
 def diagnostic_frames(file: Fields, lines: Lines) -> None:
@@ -171,13 +189,13 @@ def diagnostic_frames(file: Fields, lines: Lines) -> None:
         raise file.fail("diagnostic_frames", "an LDF holds one pair of diagnostic frames")
     for pair in file.each("diagnostic_frames"):
         for frame, side in (("MasterReq", "master"), ("SlaveResp", "slave")):
-            with lines.block(f"{frame}: {pair.hex(f'{side}_id')}"):
+            with lines.block(f"{pair.spelling.word(frame)}: {pair.hex(f'{side}_id')}", pair if side == "master" else None):
                 placed_signals(pair, f"{side}_signals", lines)
 
 
 def node_attributes(file: Fields, lines: Lines) -> None:
     for node in file.each("node_attributes"):
-        with lines.block(node.name("name")):
+        with lines.block(node.name("name"), node):
             attributes(node, lines)
 
 
@@ -190,7 +208,7 @@ def attributes(node: Fields, lines: Lines) -> None:
     ids = [product.hex("supplier_id"), product.hex("function_id")]
     if product["variant"] is not None:
         ids.append(product.hex("variant"))
-    lines.add(f"product_id = {', '.join(ids)};")
+    lines.add(f"product_id = {', '.join(ids)};", product)
     if node["response_error_signal"]:
         lines.add(f"response_error = {node.name('response_error_signal')};")
     else:
@@ -204,16 +222,16 @@ def attributes(node: Fields, lines: Lines) -> None:
         with lines.block("configurable_frames"):
             for frame in node.each("configurable_frames"):
                 message_id = "" if frame["message_id"] is None else f" = {frame.hex('message_id')}"
-                lines.add(f"{frame.name('frame_name')}{message_id};")
+                lines.add(f"{frame.name('frame_name')}{message_id};", frame)
     if node["response_tolerance"] is not None:
         lines.add(f"response_tolerance = {node.real('response_tolerance')} %;")
 
 
 def schedule_tables(file: Fields, lines: Lines) -> None:
     for table in file.each("schedule_tables"):
-        with lines.block(table.name("name")):
+        with lines.block(table.name("name"), table):
             for command in table.each("commands"):
-                lines.add(f"{slot(command)} delay {command.real('frame_time')} ms;")
+                lines.add(f"{slot(command)} delay {command.real('frame_time')} ms;", command)
 
 
 def slot(command: Fields) -> str:
@@ -236,20 +254,21 @@ def slot(command: Fields) -> str:
             written += command.integers("data")
         elif command[field] is not None:
             written.append(getattr(command, form)(field))
-    return f"{kind} {{ {', '.join(written)} }}" if written else kind
+    word = command.spelling.word(kind)
+    return f"{word} {{ {', '.join(written)} }}" if written else word
 
 
 def signal_groups(file: Fields, lines: Lines) -> None:
     for group in file.each("signal_groups"):
-        with lines.block(f"{group.name('name')}: {group.int('group_size')}"):
+        with lines.block(f"{group.name('name')}: {group.int('group_size')}", group):
             placed_signals(group, "items", lines, "group_offset")
 
 
 def encoding_types(file: Fields, lines: Lines) -> None:
     for encoding in file.each("signal_encoding_types"):
-        with lines.block(encoding.name("name")):
+        with lines.block(encoding.name("name"), encoding):
             for value in encoding.each("values"):
-                lines.add(f"{encoding_value(value)};")
+                lines.add(f"{encoding_value(value)};", value)
 
 
 def encoding_value(value: Fields) -> str:
@@ -274,7 +293,7 @@ def encoding_value(value: Fields) -> str:
 
 def representations(file: Fields, lines: Lines) -> None:
     for representation in file.each("signal_representations"):
-        lines.add(f"{representation.name('encoding_name')}: {representation.names('signal_names')};")
+        lines.add(f"{representation.name('encoding_name')}: {representation.names('signal_names')};", representation)
 
 
 # The sections in grammar order: keyword, field of LdfFile, writer.

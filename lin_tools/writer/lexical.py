@@ -19,11 +19,16 @@ class Spelling:
     reads: a ValueError when `exact`, else its path is noted with the line it goes on, and the
     lenient form written."""
 
-    def __init__(self, keywords: frozenset[str], exact: bool, lines: Lines) -> None:
+    def __init__(self, keywords: frozenset[str], exact: bool, words: dict[str, str] | None = None) -> None:
         self.keywords = keywords
         self.exact = exact
-        self.lines = lines
+        self.words = words or {}
+        self.lines = Lines()
         self.lenient_values: list[tuple[int, str]] = []
+
+    def word(self, keyword: str) -> str:
+        """How `keyword` is written: itself, or the word that stands for it in another wording."""
+        return self.words.get(keyword, keyword)
 
     def lenient(self, path: str, why: str) -> None:
         """Called while the line that holds the value is spelled, before it is added."""
@@ -85,6 +90,16 @@ class Fields:
         if self.parent is None:
             return self.step
         return join(self.parent.path, self.step) if not self.step.startswith("[") else self.parent.path + self.step
+
+    @property
+    def position(self) -> tuple[int, int] | None:
+        """Where the record stood in the text it was read from, when its plain data says."""
+        line, column = self.record.get("line"), self.record.get("column")
+        if line is None and column is None:
+            return None
+        if type(line) is not int or type(column) is not int:
+            raise ValueError(f"{self.at('line')}: a position is two ints, line and column")
+        return line, column
 
     def __getitem__(self, key: str) -> Any:
         return self.record[key]

@@ -1,10 +1,13 @@
 """NCF text from an `NcfFile` or its plain data."""
 
+from collections.abc import Iterable
+from typing import Any
+
 import marvessa
 
 from lin_tools.writer.layout import Lines
 from lin_tools.writer.lexical import Fields, Spelling, hexadecimal, init_value
-from lin_tools.writer.reading import read_input, written
+from lin_tools.writer.reading import write_text
 
 KEYWORDS = frozenset(
     "node_capability_file LIN_language_version node general LIN_protocol_version supplier function variant bitrate "
@@ -20,19 +23,18 @@ BITRATE_FIELDS = {"automatic": ("min_br", "max_br"), "select": ("rates",), "fixe
 VALUE_FIELDS = {"logical": ("logical_value",), "physical": ("physical_range",), "bcd": (), "ascii": ()}
 
 
-def to_ncf(value: object, *, exact: bool = False) -> str:
+def to_ncf(value: object, *, exact: bool = False, comments: Iterable[Any] | None = None) -> str:
     """The text of an NCF, in the exact grammar and the canonical layout.
 
     `value` is an `NcfFile` or the plain data `to_plain` gives for one, with or without
     positions. A value that only the lenient grammar reads (a keyword as a signal name) is
     written in the lenient form, or raises ValueError with `exact`. Plain data that cannot be
     written raises ValueError naming the path of the value.
+
+    `comments` (a parser's `get_comments()`) are written too, each moved with the statement it
+    belongs to; `value` must then hold positions: a parsed file, or plain data with positions.
     """
-    file = read_input(marvessa, "NcfFile", value)
-    lines = Lines()
-    spelling = Spelling(KEYWORDS, exact, lines)
-    write_file(Fields(file, spelling), lines)
-    return written(lines.text(), spelling, file, marvessa.NcfParser)
+    return write_text(marvessa, "NcfFile", write_file, value, Spelling(KEYWORDS, exact), comments)
 
 
 def kind_of(record: Fields, key: str, kinds: dict[str, tuple[str, ...]]) -> str:
@@ -47,12 +49,12 @@ def kind_of(record: Fields, key: str, kinds: dict[str, tuple[str, ...]]) -> str:
 
 
 def write_file(file: Fields, lines: Lines) -> None:
-    lines.add("node_capability_file;")
+    lines.add("node_capability_file;", file)
     lines.add(f"LIN_language_version = {file.string('language_version')};")
     for node in file.each("nodes"):
         lines.blank()
         # The grammar takes any word as the node's name.
-        with lines.block(f"node {node.name('name', keywords=True)}"):
+        with lines.block(f"node {node.name('name', keywords=True)}", node):
             general(node.child("general"), lines)
             diagnostic(node.child("diagnostic"), lines)
             with lines.block("frames"):
@@ -61,9 +63,9 @@ def write_file(file: Fields, lines: Lines) -> None:
             if node["encodings"]:
                 with lines.block("encoding"):
                     for encoding in node.each("encodings"):
-                        with lines.block(encoding.name("name")):
+                        with lines.block(encoding.name("name"), encoding):
                             for value in encoding.each("values"):
-                                lines.add(f"{encoding_value(value)};")
+                                lines.add(f"{encoding_value(value)};", value)
             status(node.child("status"), lines)
             if node["free_text"] is not None:
                 with lines.block("free_text"):
@@ -71,11 +73,11 @@ def write_file(file: Fields, lines: Lines) -> None:
 
 
 def general(general: Fields, lines: Lines) -> None:
-    with lines.block("general"):
+    with lines.block("general", general):
         lines.add(f"LIN_protocol_version = {general.string('protocol_version')};")
         for keyword, field in (("supplier", "supplier_id"), ("function", "function_id"), ("variant", "variant_id")):
             lines.add(f"{keyword} = {general.hex(field)};")
-        lines.add(f"bitrate = {bitrate(general.child('bitrate'))};")
+        lines.add(f"bitrate = {bitrate(general.child('bitrate'))};", general.child("bitrate"))
         if general["sends_wake_up_signal"] is not None:
             lines.add(f"sends_wake_up_signal = {'yes' if general['sends_wake_up_signal'] else 'no'};")
         for keyword, low, high in (("volt_range", "volt_from", "volt_to"), ("temp_range", "temp_from", "temp_to")):
@@ -105,7 +107,7 @@ def bitrate(rate: Fields) -> str:
 
 
 def diagnostic(diagnostic: Fields, lines: Lines) -> None:
-    with lines.block("diagnostic"):
+    with lines.block("diagnostic", diagnostic):
         nad = [diagnostic.hex("nad_lhs")]
         if diagnostic["nad_rhs"] is not None:
             if diagnostic["nad_list"]:
@@ -128,9 +130,9 @@ def single_frame(frame: Fields, lines: Lines) -> None:
     if frame["kind"] not in ("publish", "subscribe"):
         raise frame.fail("kind", f"{frame['kind']!r} is not publish or subscribe")
     # The grammar takes any word as a frame's name, and as the name of its event-triggered frame.
-    with lines.block(f"{frame['kind']} {frame.name('name', keywords=True)}"):
+    with lines.block(f"{frame['kind']} {frame.name('name', keywords=True)}", frame):
         properties = frame.child("properties")
-        lines.add(f"length = {properties.int('length')};")
+        lines.add(f"length = {properties.int('length')};", properties)
         for field in ("min_period", "max_period"):
             if properties[field] is not None:
                 lines.add(f"{field} = {properties.int(field)} ms;")
@@ -144,8 +146,8 @@ def single_frame(frame: Fields, lines: Lines) -> None:
 
 def signal_entry(signal: Fields, lines: Lines) -> None:
     properties = signal.child("properties")
-    with lines.block(signal.name("name")):
-        lines.add(f"init_value = {init_value(properties.child('init_value'))};")
+    with lines.block(signal.name("name"), signal):
+        lines.add(f"init_value = {init_value(properties.child('init_value'))};", properties)
         lines.add(f"size = {properties.int('size')};")
         lines.add(f"offset = {properties.int('offset')};")
         if properties["encoding_name"] is not None:
@@ -171,7 +173,7 @@ def encoding_value(value: Fields) -> str:
 
 
 def status(status: Fields, lines: Lines) -> None:
-    with lines.block("status_management"):
+    with lines.block("status_management", status):
         lines.add(f"response_error = {status.name('response_error')};")
         if status["fault_state_signals"]:
             # The grammar takes any word here.

@@ -1,12 +1,14 @@
 """What the writer takes in and what it hands out: plain data checked against the records'
 fields on the way in, and text read back on the way out wherever it took the lenient form."""
 
-from collections.abc import Callable, Sequence
+from collections.abc import Callable, Iterable, Sequence
 from types import ModuleType
-from typing import Protocol
+from typing import Any, Protocol, cast
 
 from lin_tools.plain import to_plain
-from lin_tools.writer.lexical import Spelling
+from lin_tools.writer.comments import PlacedLines, read_comments
+from lin_tools.writer.layout import Lines
+from lin_tools.writer.lexical import Fields, Spelling
 from lin_tools.writer.records import Record, check_record
 
 
@@ -18,6 +20,25 @@ class Finding(Protocol):
 class Parser(Protocol):
     def parse(self) -> object: ...
     def get_diagnostics(self) -> Sequence[Finding]: ...
+
+
+def write_text(module: ModuleType, root: str, write_file: Callable[[Fields, Lines], None], value: object,
+               spelling: Spelling, comments: Iterable[Any] | None, newline: str = "\n") -> str:
+    """The text of `value`, a `root` record of `module` or its plain data, with `comments`
+    placed by the records' positions and lines ended by `newline`."""
+    placed = read_comments(comments or ())
+    file = read_input(module, root, value)
+    source: object = file
+    if placed:
+        # The checked data lacks the positions; the value they came with is written instead.
+        source = to_plain(value, positions=True) if isinstance(value, getattr(module, root)) else value
+        if not isinstance(source, dict) or "line" not in source:
+            raise ValueError("comments are placed by the records' positions: give a parsed file, or plain data "
+                             "with positions (to_plain(..., positions=True))")
+    lines = spelling.lines = PlacedLines() if placed else Lines()
+    write_file(Fields(cast(Record, source), spelling), lines)
+    text = lines.text_with(placed, newline) if isinstance(lines, PlacedLines) else lines.text(newline)
+    return written(text, spelling, file, getattr(module, root.removesuffix("File") + "Parser"))
 
 
 def read_input(module: ModuleType, root: str, value: object) -> Record:
