@@ -110,7 +110,7 @@ def rename(value: object, kind: str, old: str, new: str) -> dict[str, Plain]:
     if old not in names:
         raise ValueError(f"{what}: there is no {noun} {old!r}")
     if new != old and new in names:
-        raise ValueError(f"{what}: there is a {noun} {new!r} already")
+        raise ValueError(f"{what}: {new!r} is another {noun}'s name")
     for container, key in fields:
         if container[key] == old:
             container[key] = new
