@@ -12,8 +12,9 @@ import marvessa
 import quillane
 
 from lin_tools.plain import Plain, to_plain
-from lin_tools.writer import ldf, ncf
+from lin_tools.writer.ldf import KEYWORDS as LDF_KEYWORDS
 from lin_tools.writer.lexical import IDENTIFIER
+from lin_tools.writer.ncf import KEYWORDS as NCF_KEYWORDS
 from lin_tools.writer.records import check_record
 
 KINDS = ("signal", "frame", "node", "encoding", "schedule_table")
@@ -33,7 +34,7 @@ class Format:
     names: dict[str, tuple[str, ...]]
 
 
-LDF = Format("LDF", quillane, "LdfFile", ldf.KEYWORDS, {
+LDF = Format("LDF", quillane, "LdfFile", LDF_KEYWORDS, {
     # A diagnostic signal shares the namespace of the other signals: frames place both alike.
     "signal": ("signals[].name", "diagnostic_signals[].name", "frames[].signals[].signal_name",
                "diagnostic_frames[].master_signals[].signal_name", "diagnostic_frames[].slave_signals[].signal_name",
@@ -52,7 +53,7 @@ LDF = Format("LDF", quillane, "LdfFile", ldf.KEYWORDS, {
     "schedule_table": ("schedule_tables[].name", "event_triggered_frames[].schedule_table"),
 })
 # The nodes of one NCF belong to one cluster, so a name means the same in each of them.
-NCF = Format("NCF", marvessa, "NcfFile", ncf.KEYWORDS, {
+NCF = Format("NCF", marvessa, "NcfFile", NCF_KEYWORDS, {
     "signal": ("nodes[].frames[].signals[].name", "nodes[].status.response_error",
                "nodes[].status.fault_state_signals[]"),
     # An event-triggered frame is defined in the cluster's LDF; its NCF only names it.
