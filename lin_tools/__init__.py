@@ -9,7 +9,9 @@
   (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's
   identifier byte and checksum.
 - `to_ldf` and `to_ncf`, in `lin_tools.writer`, write an `LdfFile` or `NcfFile`, or its plain
-  data, back as text in one canonical layout that reads back into the same plain data.
+  data, back as text in one canonical layout that reads back into the same plain data;
+  `rename` renames a signal, frame, node, encoding or schedule table in that plain data, together
+  with every reference to it.
 """
 
 from lin_tools.codec import (
@@ -28,7 +30,7 @@ from lin_tools.codec import (
     protected_id,
 )
 from lin_tools.plain import Plain, to_plain, to_tables
-from lin_tools.writer import to_ldf, to_ncf
+from lin_tools.writer import rename, to_ldf, to_ncf
 
 __all__ = [
     "Cluster",
@@ -45,6 +47,7 @@ __all__ = [
     "checksum",
     "load_file",
     "protected_id",
+    "rename",
     "to_ldf",
     "to_ncf",
     "to_plain",
