@@ -5,6 +5,6 @@ it."""
 
 from lin_tools.writer.ldf import to_ldf
 from lin_tools.writer.ncf import to_ncf
-from lin_tools.writer.rename import rename
+from lin_tools.writer.renaming import rename
 
 __all__ = ["rename", "to_ldf", "to_ncf"]

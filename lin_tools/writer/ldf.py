@@ -94,6 +94,11 @@ def write_file(file: Fields, lines: Lines) -> None:
         # An optional section is written when it holds something, a mandatory one always.
         if content is None or (content == [] and section not in MANDATORY):
             continue
+        if field == "nodes" and not any(content.values()):
+            # What a text without a Nodes section reads as leniently; an empty section would
+            # read as one whose master line was left out, and fill it in.
+            file.spelling.lenient(file.at("nodes"), "a cluster without nodes")
+            continue
         lines.blank()
         # A section that is a record of its own (Nodes, composite) stands where its keyword does.
         with lines.block(section, file.child(field) if isinstance(content, dict) else None):

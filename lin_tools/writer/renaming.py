@@ -20,6 +20,10 @@ from lin_tools.writer.records import check_record
 KINDS = ("signal", "frame", "node", "encoding", "schedule_table")
 
 
+class UnknownName(ValueError):
+    """A rename of a name that the file does not hold: in one file of many, nothing to do."""
+
+
 @dataclass(frozen=True)
 class Format:
     """What renaming needs to know of one format: its records, its keywords, and every field
@@ -109,7 +113,7 @@ def rename(value: object, kind: str, old: str, new: str) -> dict[str, Plain]:
               if container[key]]
     names = {container[key] for container, key in fields}
     if old not in names:
-        raise ValueError(f"{what}: there is no {noun} {old!r}")
+        raise UnknownName(f"{what}: there is no {noun} {old!r}")
     if new != old and new in names:
         raise ValueError(f"{what}: {new!r} is another {noun}'s name")
     for container, key in fields:
