@@ -11,9 +11,10 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file, files_named, named_format
+from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file
+from lin_tools.input_files import DISTRIBUTION, files_named, named_format
 from lin_tools.check.applying_rules import apply_rules, compare_with_clusters
-from lin_tools.check.report_formats import DISTRIBUTION, json_document, rule_table, sarif_log, text_lines, to_json
+from lin_tools.check.report_formats import json_document, rule_table, sarif_log, text_lines, to_json
 from lin_tools.rules import CATALOGUE, LdfModel, Record, Selection, UnknownRule, selection
 
 DESCRIPTION = """\

@@ -9,12 +9,9 @@ from typing import Generic, Protocol, TypeVar, cast
 import marvessa
 import quillane
 
+from lin_tools.input_files import STDIN, STDIN_NAME, Unreadable, named_format, reason, refuse_binary
 from lin_tools.rules import Finding, TableLoad
 from lin_tools.rules.filled import FilledField
-
-STDIN = "-"
-STDIN_NAME = "<stdin>"
-
 
 class DiagnosticSeverity(Protocol):
     """What the checks read of a parser's `Diagnostic.Severity`; a rule's severity is a
@@ -83,10 +80,6 @@ FAILING_SEVERITIES = {"error": {"Error"}, "warning": {"Error", "Warning"}}
 CONVERSION_FAILURES = (ValueError, IndexError)
 
 
-class Unreadable(Exception):
-    """A file that cannot be read; the message says why."""
-
-
 class ParserFactory(Protocol[Result_co]):
     def __call__(self, filename: str, content: bytes, *, lenient: bool) -> Parser[Result_co]: ...
 
@@ -136,49 +129,6 @@ def ncf_items(ncf: marvessa.NcfFile) -> dict[str, int]:
 LDF = Format(cast(ParserFactory[quillane.LdfFile], quillane.LdfParser), ldf_items)
 NCF = Format(cast(ParserFactory[marvessa.NcfFile], marvessa.NcfParser), ncf_items)
 FORMATS: dict[str, Format[quillane.LdfFile] | Format[marvessa.NcfFile]] = {"ldf": LDF, "ncf": NCF}
-
-
-def format_of(name: str) -> str | None:
-    """The format named by the file's suffix, in any case."""
-    return next((known for known in FORMATS if name.lower().endswith("." + known)), None)
-
-
-def named_format(name: str, format_name: str | None) -> str | None:
-    """The format a file is read in: the one given for every file, else its suffix's
-    (standard input, `-`, has none)."""
-    return format_name or (None if name == STDIN else format_of(name))
-
-
-def files_named(name: str) -> list[str]:
-    """The files a name given on the command line stands for: the file itself, or for a
-    directory every .ldf and .ncf file under it, in sorted order, as ruff takes a directory. A
-    directory whose own name has such a suffix was named as a file, and stays one, to be
-    reported as a directory."""
-    if name == STDIN or format_of(name) is not None or not os.path.isdir(name):
-        return [name]
-    found = [
-        os.path.join(folder, file)
-        for folder, _, files in os.walk(name)
-        for file in files
-        if format_of(file) is not None
-    ]
-    return sorted(found, key=lambda path: os.path.relpath(path, name).split(os.sep))
-
-
-def reason(failure: OSError) -> str:
-    """Why a file could not be read, without its name, which the message gives once."""
-    text = failure.strerror or str(failure)
-    return text[:1].lower() + text[1:]
-
-
-def refuse_binary(text: bytes) -> None:
-    """Raises Unreadable for a text that holds a NUL byte: no description file does, and a
-    program or an archive given by mistake would get a diagnostic for most of its lines."""
-    at = text.find(b"\0")
-    if at >= 0:
-        line = text.count(b"\n", 0, at) + 1
-        column = at - text.rfind(b"\n", 0, at)
-        raise Unreadable(f"not a text file (a NUL byte at line {line}, column {column})")
 
 
 def parser_arguments(name: str) -> tuple[str, bytes]:

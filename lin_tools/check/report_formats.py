@@ -10,12 +10,12 @@ import orjson
 
 from lin_tools.check.parsing import Diagnostic, FileCheck
 from lin_tools.check.source_lines import SourceLines
+from lin_tools.input_files import DISTRIBUTION
 from lin_tools.plain import Plain, to_plain
 from lin_tools.rules import CATALOGUE, Finding, Rule, Selection
 from lin_tools.rules.page import SYNTAX_SUMMARY
 from lin_tools.rules.reasons import ERROR_REASONS
 
-DISTRIBUTION = "lin-description-parsers"
 SARIF_SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json"
 RULE_ID = "syntax-error"  # every diagnostic of the parsers
 

@@ -10,8 +10,9 @@ from collections.abc import Sequence
 from dataclasses import dataclass
 from importlib.metadata import version
 
-from lin_tools.check.parsing import STDIN, STDIN_NAME, Unreadable, files_named, named_format, reason, refuse_binary
-from lin_tools.check.report_formats import DISTRIBUTION
+from lin_tools.input_files import (
+    DISTRIBUTION, STDIN, STDIN_NAME, Unreadable, files_named, named_format, reason, refuse_binary,
+)
 from lin_tools.writer.formatting import FORMATS, Rename, formatted
 from lin_tools.writer.source_text import Refused, SourceText
 

@@ -194,7 +194,9 @@ def diagnostic_frames(file: Fields, lines: Lines) -> None:
         raise file.fail("diagnostic_frames", "an LDF holds one pair of diagnostic frames")
     for pair in file.each("diagnostic_frames"):
         for frame, side in (("MasterReq", "master"), ("SlaveResp", "slave")):
-            with lines.block(f"{pair.spelling.word(frame)}: {pair.hex(f'{side}_id')}", pair if side == "master" else None):
+            # The pair's position is its MasterReq frame's.
+            at = pair if side == "master" else None
+            with lines.block(f"{pair.spelling.word(frame)}: {pair.hex(f'{side}_id')}", at):
                 placed_signals(pair, f"{side}_signals", lines)
 
 
