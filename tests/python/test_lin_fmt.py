@@ -2,13 +2,15 @@
 were; encodings, line ends, byte order marks and modes kept."""
 
 import os
+import shlex
+import shutil
 import stat
 import subprocess
 import sys
 
 import pytest
 
-from fixtures.cli.support import LDF_OK, NCF_OK
+from fixtures.cli.support import LDF_OK, NCF_OK, ROOT
 from lin_tools.writer.command import main
 
 FORMATTED_LDF = """\
@@ -184,3 +186,27 @@ def test_a_rename_that_cannot_be_made(tmp_path, capsys, rename, message):
         status = usage_error.code
     assert status == 2
     assert message in capsys.readouterr().err
+
+
+def test_the_worked_example_of_the_readme(tmp_path, monkeypatch, capsys):
+    """Its Python block and then its shell commands, run in a scratch folder beside a copy of the
+    examples, as a user runs them from the repository's top folder."""
+    readme = (ROOT / "README.md").read_text()
+    section = readme[readme.index("### Worked example: change a frame's identifier"):]
+    python = section[section.index("```python\n") + 10 : section.index("```\n", section.index("```python"))]
+    shell = section[section.index("```sh\n") + 6 : section.index("```\n", section.index("```sh"))]
+    shutil.copytree(ROOT / "examples", tmp_path / "examples")
+    monkeypatch.chdir(tmp_path)
+    exec(python, {})
+    written = (tmp_path / "cluster.ldf").read_text()
+    assert "    DoorStatus: 0x24, DoorFL, 2 {\n" in written
+    assert written.count("//") + written.count("/*") == 4  # the example's comments, each once
+    statuses = []
+    for line in shell.splitlines():
+        command = shlex.split(line.partition("#")[0])
+        if command[0] == "cp":
+            shutil.copy(*command[1:])
+        else:
+            statuses.append(main(command[1:]))
+    assert statuses == [1, 0, 0]
+    assert "1 file reformatted" in capsys.readouterr().err
