@@ -122,16 +122,18 @@ class PlacedLines(Lines):
     def text_with(self, comments: Sequence[Comment], newline: str = "\n") -> str:
         """The text with every comment placed; ValueError when a comment left open would not end
         the text, where it would swallow what follows."""
-        own_lines = {line for comment in comments if not comment.trailing
-                     for line in range(comment.line, comment.last_line + 1)}
-        estimate(self.root, own_lines, [0])
+        # The lines that hold nothing but comment: those of a comment on lines of its own, and
+        # those that a comment ending a line of code runs on to (the writer ends them there).
+        comment_lines = {line for comment in comments
+                         for line in range(comment.line + comment.trailing, comment.last_line + 1)}
+        estimate(self.root, comment_lines, [0])
         bounds(self.root)
         order(self.root, (0, 0))
         end = len(self.lines)
         before: dict[int, list[Comment]] = {}
         after: dict[int, list[Comment]] = {}
         for comment in comments:
-            line, trailing = place(self.root, comment, own_lines, self.width)
+            line, trailing = place(self.root, comment, comment_lines, self.width)
             (after if trailing else before).setdefault(end if line == END else line, []).append(comment)
         for index, placed in (*before.items(), *after.items()):
             if any(comment.left_open for comment in placed) and (index, placed[-1].left_open) != (end, True):
@@ -150,8 +152,10 @@ class PlacedLines(Lines):
             indent = line[: len(line) - len(line.lstrip(" "))] + (INDENT if index in closings else "")
             out += (indent + comment.text for comment in before.get(index, ()))
             trailing = after.get(index, [])
-            # A line comment ends the line: what would follow it moves to the lines below.
-            cut = next((n + 1 for n, comment in enumerate(trailing) if comment.text.startswith("//")), len(trailing))
+            # A line comment ends the line, and a comment over several lines leaves none of it:
+            # what would follow either moves to the lines below.
+            cut = next((n + 1 for n, comment in enumerate(trailing) if comment.text.startswith("//")
+                        or "\n" in comment.text), len(trailing))
             out.append(" ".join([line, *(comment.text for comment in trailing[:cut])]))
             # They go where they would go if they had stood on lines of their own: before what
             # follows, past a blank line, so that formatting again leaves them there.
@@ -169,20 +173,28 @@ def walk(node: Node) -> Iterator[Node]:
         yield from walk(child)
 
 
-def estimate(node: Node, own_lines: set[int], last: list[int]) -> None:
-    """Gives each statement without a record the line after the one written before it, and
-    notes the last line reached in `last`."""
+def estimate(node: Node, comment_lines: set[int], last: list[int]) -> None:
+    """Gives each statement without a record the line after the one written before it, taking
+    a block's closing brace to stand on a line of its own, as written; notes the last line
+    reached in `last`."""
     for child in node.children:
         if child.anchor is None:
-            line = last[0] + 1
-            while line in own_lines:
-                line += 1
+            last[0] = next_line(last[0], comment_lines)
             if not child.block:
-                child.anchor, child.estimated = (line, 0), True
-            last[0] = line
+                child.anchor, child.estimated = (last[0], 0), True
         else:
             last[0] = child.anchor[0]
-        estimate(child, own_lines, last)
+        if child.block:
+            estimate(child, comment_lines, last)
+            last[0] = next_line(last[0], comment_lines)
+
+
+def next_line(line: int, comment_lines: set[int]) -> int:
+    """The line after `line` that is not all comment."""
+    line += 1
+    while line in comment_lines:
+        line += 1
+    return line
 
 
 def bounds(node: Node) -> None:
@@ -222,13 +234,13 @@ def outer_start(node: Node) -> Position:
     return node.anchor or node.first or node.inner_start
 
 
-def opened_later(node: Node, comment: Comment, own_lines: set[int]) -> bool:
+def opened_later(node: Node, comment: Comment, comment_lines: set[int]) -> bool:
     """Whether a block without a record, which might hold the comment, opens after it: taken so
     when a line that is not all comment stands between the comment and the block's first record
     (the block's opening line, if the comment were inside, would come before the comment)."""
     if node.anchor is not None or node.first is None:
         return False
-    return any(line not in own_lines for line in range(comment.line + 1, node.first[0]))
+    return any(line not in comment_lines for line in range(comment.line + 1, node.first[0]))
 
 
 def still_open(block: Node, comment: Comment, width: Callable[[Node], int]) -> bool:
@@ -243,14 +255,14 @@ def still_open(block: Node, comment: Comment, width: Callable[[Node], int]) -> b
     return comment.line == block.anchor[0] and comment.column - block.anchor[1] < width(block)
 
 
-def place(root: Node, comment: Comment, own_lines: set[int], width: Callable[[Node], int]) -> tuple[int, bool]:
+def place(root: Node, comment: Comment, comment_lines: set[int], width: Callable[[Node], int]) -> tuple[int, bool]:
     """The written line a comment goes with, and whether it ends that line (else it comes on a
     line of its own before it)."""
     at = comment.position
     node = root
     while node.depth < comment.depth - 1:
         inside = [child for child in node.children if child.inner_start < at]
-        if inside and opened_later(inside[-1], comment, own_lines):
+        if inside and opened_later(inside[-1], comment, comment_lines):
             inside.pop()
         if not inside:
             break

@@ -1,9 +1,13 @@
 """Comments carried into written text: each exactly once, moved with the statement it belongs to,
 in both formats and on every file of the corpus."""
 
+import os
 import pathlib
+import re
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import marvessa
 import quillane
@@ -130,3 +134,40 @@ def test_every_comment_of_every_corpus_file_is_kept_in_order(corpus_dir):
         assert formatted(text, format_name, newline=source.newline) == text, path.name
         files, comments = files + 1, comments + len(before)
     assert files > 0 and comments > 0
+
+
+EXAMPLES = pathlib.Path(__file__).parents[2] / "examples"
+SAMPLES = {"ldf": (EXAMPLES / "cluster.ldf").read_text(), "ncf": (EXAMPLES / "node.ncf").read_text()}
+
+
+def slots(text):
+    """Where a comment may go: after a token that ends in ";", "{", "}" or a word, outside the
+    text's own comments and string literals, which would take it in."""
+    taken = [m.span() for m in re.finditer(r'//[^\n]*|/\*.*?\*/|"[^"]*"', text, re.S)]
+    return [m.start() for m in re.finditer(r"(?<=[;{}\w]) |$", text, re.M)
+            if not any(start <= m.start() <= end for start, end in taken)]
+
+
+SLOTS = {name: slots(text) for name, text in SAMPLES.items()}
+
+
+@settings(max_examples=3000 if os.environ.get("LIN_STRESS") else 60, deadline=None, database=None)
+@given(st.sampled_from(sorted(SAMPLES)), st.data())
+def test_comments_anywhere_are_each_kept_once(format_name, data):
+    """Comments dropped after any token, on their own line or ending one, survive formatting
+    each once, the text reads back as before, and formatting again changes nothing."""
+    text, places = SAMPLES[format_name], SLOTS[format_name]
+    chosen = sorted(data.draw(st.sets(st.integers(0, len(places) - 1), min_size=1, max_size=8)), reverse=True)
+    for number, index in enumerate(chosen):
+        at = places[index]
+        # What follows on the line keeps its indentation, which lenient reading minds.
+        start = text.rfind("\n", 0, at) + 1
+        indent = text[start : start + len(text[start:at]) - len(text[start:at].lstrip(" "))]
+        comment = data.draw(st.sampled_from([f" // c{number}\n{indent}", f" /* c{number} */",
+                                             f"\n{indent}/* c{number}\n */\n{indent}"]))
+        text = text[:at] + comment + text[at:]
+    result = formatted(text, format_name)
+    parser_class, _ = WRITERS[format_name]
+    kept = sorted(c.text for c in parser_class("", result).get_comments())
+    assert kept == sorted(c.text for c in parser_class("", text).get_comments())
+    assert formatted(result, format_name) == result
