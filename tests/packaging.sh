@@ -2,7 +2,7 @@
 # Builds the distribution as a user or an index would and checks what comes out: the sdist
 # holds everything the build needs (the wheel is built from it, not from the work tree), the
 # wheel holds both modules, lin_tools and the stubs, the metadata is complete, and the wheel
-# installed into a fresh venv runs lin-check on the bundled examples.
+# installed into a fresh venv runs lin-check on the bundled examples and lin-fmt on a copy of one.
 # Usage: tests/packaging.sh [PYTHON [DIST]]   (default python3). Exits non-zero if any check
 # fails. With DIST, the checked sdist and wheel are kept in that folder, for other steps to
 # install instead of building the modules again.
@@ -72,6 +72,7 @@ has "$work/wheel.txt" '^lin_tools/rules\.md$' "wheel has the rules page lin_tool
 has "$work/wheel.txt" '^quillane-stubs/__init__\.pyi$' "wheel has quillane-stubs/__init__.pyi"
 has "$work/wheel.txt" '^marvessa-stubs/__init__\.pyi$' "wheel has marvessa-stubs/__init__.pyi"
 has "$work/entry_points.txt" '^lin-check = lin_tools\.check\.command:main$' "wheel declares the lin-check command"
+has "$work/entry_points.txt" '^lin-fmt = lin_tools\.writer\.command:main$' "wheel declares the lin-fmt command"
 
 echo "== wheel metadata"
 for field in Name Version Summary Requires-Python Classifier; do
@@ -87,6 +88,9 @@ cd "$work"
 check "import quillane, marvessa" "$work/run-venv/bin/python" -c "import quillane, marvessa"
 check "lin-check on the bundled examples exits 0" \
   "$work/run-venv/bin/lin-check" "$repository/examples/cluster.ldf" "$repository/examples/node.ncf"
+cp "$repository/examples/cluster.ldf" "$work/cluster.ldf"
+check "lin-fmt formats a copy of the cluster example" "$work/run-venv/bin/lin-fmt" "$work/cluster.ldf"
+check "lin-fmt --check passes on what it wrote" "$work/run-venv/bin/lin-fmt" --check "$work/cluster.ldf"
 
 if [ "$failures" -ne 0 ]; then echo "$failures packaging check(s) failed"; exit 1; fi
 echo "all packaging checks passed"
