@@ -3,7 +3,6 @@
 import argparse
 import gc
 import io
-import os
 import sys
 from collections.abc import Iterator, Sequence
 from contextlib import contextmanager
@@ -11,10 +10,10 @@ from dataclasses import dataclass
 from importlib.metadata import version
 from typing import TextIO
 
-from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file
-from lin_tools.input_files import DISTRIBUTION, files_named, named_format
 from lin_tools.check.applying_rules import apply_rules, compare_with_clusters
+from lin_tools.check.parsing import FAILING_SEVERITIES, FORMATS, FileCheck, check_file
 from lin_tools.check.report_formats import json_document, rule_table, sarif_log, text_lines, to_json
+from lin_tools.command_line import DISTRIBUTION, files_named, named_format, run_command
 from lin_tools.rules import CATALOGUE, LdfModel, Record, Selection, UnknownRule, selection
 
 DESCRIPTION = """\
@@ -193,17 +192,7 @@ def run(arguments: Arguments, rules: Selection) -> int:
 
 
 def main(argv: Sequence[str] | None = None) -> int:
-    try:
-        try:
-            return command(argv)
-        finally:
-            # Here rather than at the interpreter's exit, where a failure could not be caught.
-            sys.stdout.flush()
-    except BrokenPipeError:
-        # The reader stopped early (lin-check ... | head). Point the output at nothing so that
-        # the interpreter's last flush at exit does not fail again.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 2
+    return run_command(command, argv)
 
 
 def command(argv: Sequence[str] | None) -> int:

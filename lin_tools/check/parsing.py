@@ -1,7 +1,5 @@
 """Checking one file: choosing its format, reading it, parsing it and keeping what came out."""
 
-import os
-import sys
 from collections.abc import Callable, Sequence
 from dataclasses import dataclass, field
 from typing import Generic, Protocol, TypeVar, cast
@@ -9,7 +7,7 @@ from typing import Generic, Protocol, TypeVar, cast
 import marvessa
 import quillane
 
-from lin_tools.input_files import STDIN, STDIN_NAME, Unreadable, named_format, reason, refuse_binary
+from lin_tools.command_line import STDIN, STDIN_NAME, Unreadable, format_problem, named_format, read_bytes
 from lin_tools.rules import Finding, TableLoad
 from lin_tools.rules.filled import FilledField
 
@@ -140,15 +138,7 @@ def parser_arguments(name: str) -> tuple[str, bytes]:
             name.encode()
         except UnicodeEncodeError:
             raise Unreadable("its name is not valid UTF-8") from None
-    try:
-        if name == STDIN:
-            text = sys.stdin.buffer.read()
-        else:
-            with open(name, "rb") as file:
-                text = file.read()
-    except OSError as failure:
-        raise Unreadable(reason(failure)) from None
-    refuse_binary(text)
+    text = read_bytes(name)
     # The bytes go to the parser as they are, so standard input and a named file with the same
     # text give the same diagnostics at the same columns. An empty content makes a parser open
     # the file of its name, which is empty too, so empty standard input goes unnamed.
@@ -165,11 +155,7 @@ def check_file(name: str, format_name: str | None, trace: bool, lenient: bool = 
     shown = STDIN_NAME if name == STDIN else name
     check = FileCheck(shown, named_format(name, format_name))
     if check.format is None:
-        check.error = (
-            f"{shown}: standard input needs --format ldf|ncf"
-            if name == STDIN
-            else f"{shown}: unknown format: name the file *.ldf or *.ncf, or give --format ldf|ncf"
-        )
+        check.error = format_problem(name)
         return check
     try:
         filename, content = parser_arguments(name)

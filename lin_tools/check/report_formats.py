@@ -10,7 +10,7 @@ import orjson
 
 from lin_tools.check.parsing import Diagnostic, FileCheck
 from lin_tools.check.source_lines import SourceLines
-from lin_tools.input_files import DISTRIBUTION
+from lin_tools.command_line import DISTRIBUTION
 from lin_tools.plain import Plain, to_plain
 from lin_tools.rules import CATALOGUE, Finding, Rule, Selection
 from lin_tools.rules.page import SYNTAX_SUMMARY

@@ -10,8 +10,9 @@ from collections.abc import Sequence
 from dataclasses import dataclass
 from importlib.metadata import version
 
-from lin_tools.input_files import (
-    DISTRIBUTION, STDIN, STDIN_NAME, Unreadable, files_named, named_format, reason, refuse_binary,
+from lin_tools.command_line import (
+    DISTRIBUTION, STDIN, STDIN_NAME, Unreadable, files_named, format_problem, named_format, read_bytes, reason,
+    run_command,
 )
 from lin_tools.writer.formatting import FORMATS, Rename, formatted
 from lin_tools.writer.source_text import Refused, SourceText
@@ -101,19 +102,10 @@ def format_one(name: str, arguments: Arguments, renames: Sequence[Rename], outco
     shown = STDIN_NAME if name == STDIN else name
     format_name = named_format(name, arguments.format)
     if format_name is None:
-        outcome.fail(f"{shown}: standard input needs --format ldf|ncf" if name == STDIN else
-                     f"{shown}: unknown format: name the file *.ldf or *.ncf, or give --format ldf|ncf")
+        outcome.fail(format_problem(name))
         return
     try:
-        if name == STDIN:
-            data = sys.stdin.buffer.read()
-        else:
-            with open(name, "rb") as file:
-                data = file.read()
-        refuse_binary(data)
-    except OSError as failure:
-        outcome.fail(f"cannot read {shown}: {reason(failure)}")
-        return
+        data = read_bytes(name)
     except Unreadable as failure:
         outcome.fail(f"cannot read {shown}: {failure}")
         return
@@ -157,15 +149,7 @@ def summary(outcome: Outcome, arguments: Arguments) -> str:
 
 
 def main(argv: Sequence[str] | None = None) -> int:
-    try:
-        try:
-            return command(argv)
-        finally:
-            sys.stdout.flush()
-    except BrokenPipeError:
-        # The reader stopped early (lin-fmt --diff ... | head): nothing is left to write to.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 2
+    return run_command(command, argv)
 
 
 def command(argv: Sequence[str] | None) -> int:

@@ -1,7 +1,9 @@
-"""The files a command is given: named files, directories of LDF and NCF files, and standard
-input, each with the format it is read in."""
+"""What the commands share: the files they are given (named files, directories of LDF and NCF
+files, standard input), the format each is read in, reading them, and their standard output."""
 
 import os
+import sys
+from collections.abc import Callable, Sequence
 
 DISTRIBUTION = "lin-description-parsers"  # whose version each command gives with --version
 STDIN = "-"
@@ -16,6 +18,13 @@ class Unreadable(Exception):
 def format_of(name: str) -> str | None:
     """The format named by the file's suffix, in any case."""
     return next((known for known in FORMAT_NAMES if name.lower().endswith("." + known)), None)
+
+
+def format_problem(name: str) -> str:
+    """Why a file has no format to be read in."""
+    if name == STDIN:
+        return f"{STDIN_NAME}: standard input needs --format ldf|ncf"
+    return f"{name}: unknown format: name the file *.ldf or *.ncf, or give --format ldf|ncf"
 
 
 def named_format(name: str, format_name: str | None) -> str | None:
@@ -54,3 +63,31 @@ def refuse_binary(text: bytes) -> None:
         line = text.count(b"\n", 0, at) + 1
         column = at - text.rfind(b"\n", 0, at)
         raise Unreadable(f"not a text file (a NUL byte at line {line}, column {column})")
+
+
+def read_bytes(name: str) -> bytes:
+    """The bytes of a named file, or of standard input for `-`; Unreadable says why not."""
+    try:
+        if name == STDIN:
+            data = sys.stdin.buffer.read()
+        else:
+            with open(name, "rb") as file:
+                data = file.read()
+    except OSError as failure:
+        raise Unreadable(reason(failure)) from None
+    refuse_binary(data)
+    return data
+
+
+def run_command(command: Callable[[Sequence[str] | None], int], argv: Sequence[str] | None) -> int:
+    """`command`'s exit status, with its output flushed while a failure can still be caught."""
+    try:
+        try:
+            return command(argv)
+        finally:
+            sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader stopped early (a command piped into head). Point the output at nothing so
+        # that the interpreter's last flush at exit does not fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 2
