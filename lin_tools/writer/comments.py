@@ -68,7 +68,8 @@ def read_comments(comments: Iterable[Any]) -> list[Comment]:
             raise ValueError(f"comments[{index}]: expected text (str), line, column, depth (int), trailing (bool)")
         comment = Comment(text, line, column, trailing, depth)
         line_comment = text.startswith("//") and "\n" not in text
-        block_comment = text.startswith("/*") and "*/" not in text[2:-2]
+        closed = len(text) >= 4 and text.endswith("*/") and "*/" not in text[2:-2]
+        block_comment = text.startswith("/*") and (closed or "*/" not in text[2:])
         if not (line_comment or block_comment):
             raise ValueError(f"comments[{index}]: {text[:40]!r} is not one comment")
         read.append(comment)

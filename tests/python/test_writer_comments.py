@@ -96,6 +96,7 @@ def test_comments_as_plain_data_place_as_records_do():
     ([{"text": "x", "line": 1, "column": 1, "trailing": False, "depth": 0}], "comments\\[0\\]: 'x' is not one comment"),
     ([{"text": "// a\nb", "line": 1, "column": 1, "trailing": False, "depth": 0}], "is not one comment"),
     ([{"text": "/* a */ b */", "line": 1, "column": 1, "trailing": False, "depth": 0}], "is not one comment"),
+    ([{"text": "/* a */ b", "line": 1, "column": 1, "trailing": False, "depth": 0}], "is not one comment"),
     ([{"text": "// a", "line": 1, "column": 1, "trailing": False}], "comments\\[0\\]: has no depth"),
     ([{"text": "// a", "line": "1", "column": 1, "trailing": False, "depth": 0}], "expected text \\(str\\)"),
 ])  # fmt: skip
