@@ -4,6 +4,7 @@ checked on the way so that a ValueError names the path of a value that has no sp
 import math
 import re
 from collections.abc import Callable, Iterator
+from itertools import count, repeat
 from typing import Any
 
 from lin_tools.writer.layout import Lines
@@ -24,6 +25,10 @@ class Spelling:
         self.exact = exact
         self.lines = lines
         self.lenient_values: list[tuple[int, str]] = []
+        # Names already found to be identifiers and no keywords, and reals already spelled:
+        # most recur many times in a file, and a look-up costs less than checking again.
+        self.names: set[str] = set()
+        self.reals: dict[float, str] = {}
 
     def lenient(self, path: str, why: str) -> None:
         """Called while the line that holds the value is spelled, before it is added."""
@@ -36,7 +41,9 @@ class Spelling:
         gives its path, wanted only for a name that is not one."""
         if not IDENTIFIER.fullmatch(value):
             raise ValueError(f"{where()}: {value!r} is not a name")
-        if value in self.keywords and not keywords:
+        if value not in self.keywords:
+            self.names.add(value)
+        elif not keywords:
             self.lenient(where(), f"{value!r} is a keyword")
         return value
 
@@ -72,9 +79,13 @@ def string(value: str) -> str:
 
 class Fields:
     """One record's fields, spelled on request, each error naming the field's path. The path is
-    put together only for an error: most values never need it."""
+    put together only for an error: most values never need it, and a list element keeps its
+    index as a number until then."""
 
-    def __init__(self, record: Record, spelling: Spelling, parent: "Fields | None" = None, step: str = "") -> None:
+    __slots__ = ("record", "spelling", "parent", "step")
+
+    def __init__(self, record: Record, spelling: Spelling, parent: "Fields | None" = None,
+                 step: str | int = "") -> None:
         self.record = record
         self.spelling = spelling
         self.parent = parent
@@ -83,8 +94,10 @@ class Fields:
     @property
     def path(self) -> str:
         if self.parent is None:
-            return self.step
-        return join(self.parent.path, self.step) if not self.step.startswith("[") else self.parent.path + self.step
+            return str(self.step)
+        if isinstance(self.step, int):
+            return f"{self.parent.path}[{self.step}]"
+        return join(self.parent.path, self.step)
 
     def __getitem__(self, key: str) -> Any:
         return self.record[key]
@@ -98,26 +111,47 @@ class Fields:
         except Misfit as misfit:
             raise self.fail(key, misfit.reason) from None
 
+    # The spellers below answer the common case inline, as `integer`, `hexadecimal` and `real`
+    # would, and leave everything else to them: a call less per value counts in a large file.
+
     def int(self, key: str) -> str:
+        value = self.record[key]
+        if INT_MIN <= value <= INT_MAX:
+            return str(value)
         return self.spelled(key, integer)
 
     def hex(self, key: str) -> str:
+        value = self.record[key]
+        if 0 <= value <= INT_MAX:
+            return f"0x{value:X}"
         return self.spelled(key, hexadecimal)
 
     def real(self, key: str) -> str:
-        return self.spelled(key, real)
+        value = self.record[key]
+        known = self.spelling.reals.get(value)
+        if known is None:
+            known = self.spelled(key, real)
+            # -0.0 equals 0.0 but is spelled "-0".
+            if value != 0:
+                self.spelling.reals[value] = known
+        return known
 
     def string(self, key: str) -> str:
         return self.spelled(key, string)
 
     def name(self, key: str, *, keywords: bool = False) -> str:
-        return self.spelling.name(self.record[key], lambda: self.at(key), keywords=keywords)
+        value: str = self.record[key]
+        if value in self.spelling.names:
+            return value
+        return self.spelling.name(value, lambda: self.at(key), keywords=keywords)
 
     def names(self, key: str, *, keywords: bool = False) -> str:
         """A name list, which holds at least one name."""
         values: list[str] = self.record[key]
         if not values:
             raise self.fail(key, "needs at least one name")
+        if self.spelling.names.issuperset(values):
+            return ", ".join(values)
         return ", ".join(self.spelling.name(value, lambda: f"{self.at(key)}[{index}]", keywords=keywords)
                          for index, value in enumerate(values))
 
@@ -141,8 +175,7 @@ class Fields:
     def each(self, key: str) -> Iterator["Fields"]:
         """The records of a list field."""
         item = Fields(self.record, self.spelling, self, key)
-        for index, record in enumerate(self.record[key]):
-            yield Fields(record, self.spelling, item, f"[{index}]")
+        return map(Fields, self.record[key], repeat(self.spelling), repeat(item), count())
 
     def fail(self, key: str, why: str) -> ValueError:
         return ValueError(f"{self.at(key)}: {why}")
