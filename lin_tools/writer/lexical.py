@@ -141,9 +141,13 @@ class Fields:
 
     def name(self, key: str, *, keywords: bool = False) -> str:
         value: str = self.record[key]
-        if value in self.spelling.names:
+        spelling = self.spelling
+        if value in spelling.names:
             return value
-        return self.spelling.name(value, lambda: self.at(key), keywords=keywords)
+        if value not in spelling.keywords and IDENTIFIER.fullmatch(value):
+            spelling.names.add(value)
+            return value
+        return spelling.name(value, lambda: self.at(key), keywords=keywords)
 
     def names(self, key: str, *, keywords: bool = False) -> str:
         """A name list, which holds at least one name."""
@@ -190,12 +194,13 @@ def fails(spell: Callable[[Any], str], value: object) -> bool:
 
 def init_value(value: Fields) -> str:
     """A signal's initial value, the same in both formats: an integer or a braced list of them."""
-    if value["is_array"]:
-        if value["scalar"] != 0:
+    record = value.record
+    if record["is_array"]:
+        if record["scalar"] != 0:
             raise value.fail("scalar", "an array initial value has scalar 0")
-        if not value["array_values"]:
+        if not record["array_values"]:
             raise value.fail("array_values", "an array initial value holds at least one value")
         return f"{{ {', '.join(value.integers('array_values'))} }}"
-    if value["array_values"]:
+    if record["array_values"]:
         raise value.fail("array_values", "a scalar initial value has no array values")
     return value.int("scalar")
