@@ -111,8 +111,8 @@ class Fields:
         except Misfit as misfit:
             raise self.fail(key, misfit.reason) from None
 
-    # The spellers below answer the common case inline, as `integer`, `hexadecimal` and `real`
-    # would, and leave everything else to them: a call less per value counts in a large file.
+    # The spellers below answer the common case inline, as `integer`, `hexadecimal`, `real` and
+    # `string` would, and leave everything else to them: a call less per value counts in a large file.
 
     def int(self, key: str) -> str:
         value = self.record[key]
@@ -137,6 +137,9 @@ class Fields:
         return known
 
     def string(self, key: str) -> str:
+        value = self.record[key]
+        if type(value) is str and '"' not in value and not value.endswith("\\"):
+            return f'"{value}"'
         return self.spelled(key, string)
 
     def name(self, key: str, *, keywords: bool = False) -> str:
