@@ -52,8 +52,20 @@ CORPUS_LIMIT = 50
 # ldfparser takes hundreds of times longer: fewer runs of it give as steady a median.
 THEIR_RUNS = 3
 FORMATS = {"ldf": (quillane.LdfParser, to_ldf), "ncf": (marvessa.NcfParser, to_ncf)}
-# Where the time goes, from a profile of to_ldf on the generated 26 MB LDF.
-WHERE_THE_TIME_GOES = "Where the time goes: to be measured."
+# Where the time goes, from a profile of to_ldf on the generated 26 MB LDF and timings of its pieces.
+WHERE_THE_TIME_GOES = (
+    "Where the time goes in `to_ldf` of the generated LDF (cProfile, and each section's writer timed alone): "
+    "`to_plain` of the parsed file, one native call, takes some 15 %; the rest is Python run for each of the "
+    "774,000 lines written, some 2.5 µs a line, against some 0.11 µs a line for the whole parse. The 130,000 "
+    "encoding values take 30 %, the 66,000 schedule commands 16 %, the 89,000 signals 12 %, the frames' 89,000 "
+    "signal placements 11 %, the node attributes 8 %. Each line costs a handful of Python calls: a `Fields` view "
+    "per record (772,000), a call per value spelled (545,000 names alone), `Lines.add` per line, a "
+    "generator-based context manager per block (227,000), and, for each encoding value and schedule command, a "
+    "scan of all the record's fields for one that its kind does not write (196,000 scans). Ten times the parse "
+    "leaves about 1 µs a line, `to_plain` included: that wants each row written straight from its plain data, "
+    "with the views and their paths made only for a row that fails a quick test (a trial of that on the "
+    "encoding values alone halved their time), or a native writer."
+)
 
 
 def timed(call, runs: int) -> float:
@@ -138,7 +150,8 @@ def measure_corpus(runs: int) -> dict | str:
         try:
             quiet(lambda: ldfparser.save_ldf(pairs[0][2], target))
         except Exception as error:
-            return f"ldfparser's save_ldf writes nothing here: {type(error).__name__}: {error}"
+            version = importlib.metadata.version("ldfparser")
+            return f"ldfparser {version}'s save_ldf writes nothing here: {type(error).__name__}: {error}"
         rows = []
         for name, mine, their in pairs:
             our_time = timed(lambda: to_ldf(mine), runs)
