@@ -134,8 +134,18 @@ def corpus_pairs(ldfparser) -> list[tuple[str, quillane.LdfFile, object]]:
     return pairs
 
 
+def refusal(ldfparser, ldf: object, target: str) -> str | None:
+    """Why ldfparser's save_ldf writes nothing here, or None when it writes."""
+    try:
+        quiet(lambda: ldfparser.save_ldf(ldf, target))
+    except Exception as error:
+        version = importlib.metadata.version("ldfparser")
+        return f"ldfparser {version}'s save_ldf writes nothing here: {type(error).__name__}: {error}"
+    return None
+
+
 def measure_corpus(runs: int) -> dict | str:
-    """Per-file times of both writers, or why there are none."""
+    """Per-file times of both writers (ours alone when save_ldf cannot write), or why there are none."""
     try:
         import ldfparser
     except ImportError:
@@ -147,21 +157,28 @@ def measure_corpus(runs: int) -> dict | str:
         return "no file of the corpus is read by both"
     with tempfile.TemporaryDirectory() as folder:
         target = os.path.join(folder, "saved.ldf")
-        try:
-            quiet(lambda: ldfparser.save_ldf(pairs[0][2], target))
-        except Exception as error:
-            version = importlib.metadata.version("ldfparser")
-            return f"ldfparser {version}'s save_ldf writes nothing here: {type(error).__name__}: {error}"
+        why = refusal(ldfparser, pairs[0][2], target)
         rows = []
         for name, mine, their in pairs:
-            our_time = timed(lambda: to_ldf(mine), runs)
-            their_time = timed(lambda: quiet(lambda: ldfparser.save_ldf(their, target)), THEIR_RUNS)
-            rows.append({"file": name, "ours": our_time, "theirs": their_time})
-    return {"ldfparser": importlib.metadata.version("ldfparser"), "files": rows}
+            row = {"file": name, "ours": timed(lambda: to_ldf(mine), runs)}
+            if why is None:
+                row["theirs"] = timed(lambda: quiet(lambda: ldfparser.save_ldf(their, target)), THEIR_RUNS)
+            rows.append(row)
+    return {"ldfparser": importlib.metadata.version("ldfparser"), "files": rows, "refusal": why}
 
 
-def corpus_ratio(corpus: dict) -> float:
+def corpus_ratio(corpus: dict | str) -> float | None:
+    if isinstance(corpus, str) or corpus["refusal"] is not None:
+        return None
     return median(row["theirs"] / row["ours"] for row in corpus["files"])
+
+
+def their_time(row: dict) -> str:
+    return f"{row['theirs'] * 1000:.1f}" if "theirs" in row else "n/a"
+
+
+def ratio_of(row: dict) -> str:
+    return f"{row['theirs'] / row['ours']:.0f}" if "theirs" in row else "n/a"
 
 
 def git(*args: str) -> str:
@@ -182,9 +199,14 @@ def report(generated: dict[str, dict], corpus: dict | str) -> None:
         print(f"corpus: skipped, {corpus}")
         return
     for row in corpus["files"]:
-        print(f"  {row['file']}: to_ldf {row['ours'] * 1000:.2f} ms, save_ldf {row['theirs'] * 1000:.2f} ms, "
-              f"{row['theirs'] / row['ours']:.0f} x")
-    print(f"corpus: save_ldf over to_ldf, median over {len(corpus['files'])} files: {corpus_ratio(corpus):.0f} x")
+        print(f"  {row['file']}: to_ldf {row['ours'] * 1000:.2f} ms, save_ldf {their_time(row)} ms, {ratio_of(row)} x")
+    print(f"corpus: to_ldf, median over {len(corpus['files'])} files: {our_median(corpus) * 1000:.2f} ms")
+    ratio = corpus_ratio(corpus)
+    print(f"corpus: {corpus['refusal']}" if ratio is None else f"corpus: save_ldf over to_ldf, median: {ratio:.0f} x")
+
+
+def our_median(corpus: dict) -> float:
+    return median(row["ours"] for row in corpus["files"])
 
 
 def target_rows(generated: dict[str, dict], corpus: dict | str) -> list[str]:
@@ -192,12 +214,10 @@ def target_rows(generated: dict[str, dict], corpus: dict | str) -> list[str]:
     ratio = ldf["from_file"] / ldf["parse"]
     rows = [f"| `to_ldf` of the generated {ldf['bytes'] / 1e6:.0f} MB LDF over its exact parse, x "
             f"| <= {GENERATED_LIMIT} | {ratio:.1f} | {verdict(ratio <= GENERATED_LIMIT)} |"]
-    if isinstance(corpus, str):
-        return rows + [f"| ldfparser's `save_ldf` over `to_ldf`, median over the corpus, x | >= {CORPUS_LIMIT} "
-                       "| n/a | n/a |"]
     ratio = corpus_ratio(corpus)
-    return rows + [f"| ldfparser's `save_ldf` over `to_ldf`, median over {len(corpus['files'])} corpus files, x "
-                   f"| >= {CORPUS_LIMIT} | {ratio:.0f} | {verdict(ratio >= CORPUS_LIMIT)} |"]
+    files = "the corpus" if isinstance(corpus, str) else f"{len(corpus['files'])} corpus files"
+    measured = "n/a | n/a" if ratio is None else f"{ratio:.0f} | {verdict(ratio >= CORPUS_LIMIT)}"
+    return rows + [f"| ldfparser's `save_ldf` over `to_ldf`, median over {files}, x | >= {CORPUS_LIMIT} | {measured} |"]
 
 
 def section(generated: dict[str, dict], corpus: dict | str, size: int, runs: int) -> str:
@@ -235,11 +255,14 @@ def section(generated: dict[str, dict], corpus: dict | str, size: int, runs: int
     lines += ["", WHERE_THE_TIME_GOES, ""]
     if isinstance(corpus, str):
         lines.append(f"The corpus comparison was skipped: {corpus}.")
-    else:
-        lines += [f"ldfparser {corpus['ldfparser']}.", "",
-                  "| File | `to_ldf`, ms | `save_ldf`, ms | ratio |", "|---|---:|---:|---:|"]
-        lines += [f"| {row['file']} | {row['ours'] * 1000:.2f} | {row['theirs'] * 1000:.1f} | "
-                  f"{row['theirs'] / row['ours']:.0f} |" for row in corpus["files"]]
+        return "\n".join(lines) + "\n"
+    lines.append(f"ldfparser {corpus['ldfparser']}; `to_ldf` takes a median of {our_median(corpus) * 1000:.2f} ms "
+                 f"a file over the {len(corpus['files'])} files both read.")
+    if corpus["refusal"] is not None:
+        lines.append(f"The comparison has no figure: {corpus['refusal']}.")
+    lines += ["", "| File | `to_ldf`, ms | `save_ldf`, ms | ratio |", "|---|---:|---:|---:|"]
+    lines += [f"| {row['file']} | {row['ours'] * 1000:.2f} | {their_time(row)} | {ratio_of(row)} |"
+              for row in corpus["files"]]
     return "\n".join(lines) + "\n"
 
 
