@@ -1,6 +1,6 @@
 """Writes bench/RESULTS.md from the recorded runs in bench/results/*.json: the targets
 with every recorded run's figure, then each run's figures in full, then the sections that
-the other benchmarks (the codec's, the rules') record as bench/results/*.md."""
+the other benchmarks (the codec's, the rules', the writer's) record as bench/results/*.md."""
 
 import json
 from pathlib import Path

@@ -4,6 +4,7 @@ checked on the way so that a ValueError names the path of a value that has no sp
 import math
 import re
 from collections.abc import Callable, Iterator
+from itertools import count, repeat
 from typing import Any
 
 from lin_tools.writer.layout import Lines
@@ -25,6 +26,10 @@ class Spelling:
         self.words = words or {}
         self.lines = Lines()
         self.lenient_values: list[tuple[int, str]] = []
+        # Names already found to be identifiers and no keywords, and reals already spelled:
+        # most recur many times in a file, and a look-up costs less than checking again.
+        self.names: set[str] = set()
+        self.reals: dict[float, str] = {}
 
     def word(self, keyword: str) -> str:
         """How `keyword` is written: itself, or the word that stands for it in another wording."""
@@ -41,7 +46,9 @@ class Spelling:
         gives its path, wanted only for a name that is not one."""
         if not IDENTIFIER.fullmatch(value):
             raise ValueError(f"{where()}: {value!r} is not a name")
-        if value in self.keywords and not keywords:
+        if value not in self.keywords:
+            self.names.add(value)
+        elif not keywords:
             self.lenient(where(), f"{value!r} is a keyword")
         return value
 
@@ -77,9 +84,13 @@ def string(value: str) -> str:
 
 class Fields:
     """One record's fields, spelled on request, each error naming the field's path. The path is
-    put together only for an error: most values never need it."""
+    put together only for an error: most values never need it, and a list element keeps its
+    index as a number until then."""
 
-    def __init__(self, record: Record, spelling: Spelling, parent: "Fields | None" = None, step: str = "") -> None:
+    __slots__ = ("record", "spelling", "parent", "step")
+
+    def __init__(self, record: Record, spelling: Spelling, parent: "Fields | None" = None,
+                 step: str | int = "") -> None:
         self.record = record
         self.spelling = spelling
         self.parent = parent
@@ -88,8 +99,10 @@ class Fields:
     @property
     def path(self) -> str:
         if self.parent is None:
-            return self.step
-        return join(self.parent.path, self.step) if not self.step.startswith("[") else self.parent.path + self.step
+            return str(self.step)
+        if isinstance(self.step, int):
+            return f"{self.parent.path}[{self.step}]"
+        return join(self.parent.path, self.step)
 
     @property
     def position(self) -> tuple[int, int] | None:
@@ -113,26 +126,54 @@ class Fields:
         except Misfit as misfit:
             raise self.fail(key, misfit.reason) from None
 
+    # The spellers below answer the common case inline, as `integer`, `hexadecimal`, `real` and
+    # `string` would, and leave everything else to them: a call less per value counts in a large file.
+
     def int(self, key: str) -> str:
+        value = self.record[key]
+        if INT_MIN <= value <= INT_MAX:
+            return str(value)
         return self.spelled(key, integer)
 
     def hex(self, key: str) -> str:
+        value = self.record[key]
+        if 0 <= value <= INT_MAX:
+            return f"0x{value:X}"
         return self.spelled(key, hexadecimal)
 
     def real(self, key: str) -> str:
-        return self.spelled(key, real)
+        value = self.record[key]
+        known = self.spelling.reals.get(value)
+        if known is None:
+            known = self.spelled(key, real)
+            # -0.0 equals 0.0 but is spelled "-0".
+            if value != 0:
+                self.spelling.reals[value] = known
+        return known
 
     def string(self, key: str) -> str:
+        value = self.record[key]
+        if type(value) is str and '"' not in value and not value.endswith("\\"):
+            return f'"{value}"'
         return self.spelled(key, string)
 
     def name(self, key: str, *, keywords: bool = False) -> str:
-        return self.spelling.name(self.record[key], lambda: self.at(key), keywords=keywords)
+        value: str = self.record[key]
+        spelling = self.spelling
+        if value in spelling.names:
+            return value
+        if value not in spelling.keywords and IDENTIFIER.fullmatch(value):
+            spelling.names.add(value)
+            return value
+        return spelling.name(value, lambda: self.at(key), keywords=keywords)
 
     def names(self, key: str, *, keywords: bool = False) -> str:
         """A name list, which holds at least one name."""
         values: list[str] = self.record[key]
         if not values:
             raise self.fail(key, "needs at least one name")
+        if self.spelling.names.issuperset(values):
+            return ", ".join(values)
         return ", ".join(self.spelling.name(value, lambda: f"{self.at(key)}[{index}]", keywords=keywords)
                          for index, value in enumerate(values))
 
@@ -156,8 +197,7 @@ class Fields:
     def each(self, key: str) -> Iterator["Fields"]:
         """The records of a list field."""
         item = Fields(self.record, self.spelling, self, key)
-        for index, record in enumerate(self.record[key]):
-            yield Fields(record, self.spelling, item, f"[{index}]")
+        return map(Fields, self.record[key], repeat(self.spelling), repeat(item), count())
 
     def fail(self, key: str, why: str) -> ValueError:
         return ValueError(f"{self.at(key)}: {why}")
@@ -172,12 +212,13 @@ def fails(spell: Callable[[Any], str], value: object) -> bool:
 
 def init_value(value: Fields) -> str:
     """A signal's initial value, the same in both formats: an integer or a braced list of them."""
-    if value["is_array"]:
-        if value["scalar"] != 0:
+    record = value.record
+    if record["is_array"]:
+        if record["scalar"] != 0:
             raise value.fail("scalar", "an array initial value has scalar 0")
-        if not value["array_values"]:
+        if not record["array_values"]:
             raise value.fail("array_values", "an array initial value holds at least one value")
         return f"{{ {', '.join(value.integers('array_values'))} }}"
-    if value["array_values"]:
+    if record["array_values"]:
         raise value.fail("array_values", "a scalar initial value has no array values")
     return value.int("scalar")

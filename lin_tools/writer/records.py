@@ -7,6 +7,7 @@ reads the fields from there instead of listing them again.
 """
 
 import re
+from collections.abc import Callable
 from dataclasses import dataclass
 from functools import cache
 from types import ModuleType
@@ -75,6 +76,10 @@ def check_record(module: ModuleType, value: object, record: str) -> Record:
     """`value` as plain data of `record`, with the positions dropped; ValueError naming the path
     of the first value that does not fit."""
     try:
+        return fitting(module, record)(value)
+    except (Misfit, KeyError):
+        pass  # something does not fit: the full check below tells what and where
+    try:
         return checked_record(module, value, record)
     except Misfit as misfit:
         path = "".join(step if step.startswith("[") else f".{step}" for step in reversed(misfit.steps))
@@ -125,3 +130,58 @@ def checked_record(module: ModuleType, value: object, record: str) -> Record:
 @cache
 def field_names(module: ModuleType, record: str) -> frozenset[str]:
     return frozenset(name for name, _ in fields(module, record))
+
+
+Checker = Callable[[Any], Any]
+
+
+@cache
+def fitting(module: ModuleType, record: str) -> Checker:
+    """A check of plain data of `record` that only answers for data of exactly the types the
+    fields declare, as `to_plain` and JSON give them, and raises Misfit or KeyError without a
+    reason for anything else. It gives what `checked_record` gives, in a fraction of its time:
+    each field's check is chosen once here, and most are a look-up of the value's type."""
+    allowed = field_names(module, record) | frozenset(POSITION_KEYS)
+    plan = [(name, *fitting_shape(module, shape)) for name, shape in fields(module, record)]
+
+    def check(value: Any) -> Record:
+        if type(value) is not dict or not value.keys() <= allowed:
+            raise Misfit("")
+        checked = {}
+        for name, types, nested in plan:
+            item = value[name]
+            if nested is not None:
+                item = nested(item)
+            elif type(item) not in types:
+                raise Misfit("")
+            checked[name] = item
+        return checked
+
+    return check
+
+
+def fitting_shape(module: ModuleType, shape: Shape) -> tuple[frozenset[type], Checker | None]:
+    """The exact types a value of `shape` may have when a look-up of its type tells, else the
+    check of its value."""
+    if shape.kind in SCALARS:
+        return frozenset(SCALARS[shape.kind]), None
+    if shape.kind not in ("optional", "list"):
+        return frozenset(), fitting(module, shape.kind)
+    assert shape.item is not None
+    types, nested = fitting_shape(module, shape.item)
+    if shape.kind == "optional":
+        if nested is None:
+            return types | {type(None)}, None
+        return frozenset(), lambda value: None if value is None else nested(value)
+
+    def check_list(value: Any) -> list[Any]:
+        if type(value) is not list:
+            raise Misfit("")
+        if nested is not None:
+            return [nested(element) for element in value]
+        for element in value:
+            if type(element) not in types:
+                raise Misfit("")
+        return value[:]
+
+    return frozenset(), check_list
