@@ -285,7 +285,7 @@ def encoding_value(value: Fields) -> str:
     unused_fields_at_defaults(value, {"value_type", *VALUE_FIELDS[kind]}, f"{kind} value")
     if kind == "logical":
         # A double that the grammar only writes as an integer.
-        if value["signal_value"] != int(value["signal_value"]):
+        if not float(value["signal_value"]).is_integer():
             raise value.fail("signal_value", f"{value['signal_value']} is not an integer")
         parts = ["logical_value", value.spelled("signal_value", lambda number: integer(int(number)))]
     elif kind == "range":

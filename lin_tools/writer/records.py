@@ -76,7 +76,8 @@ def check_record(module: ModuleType, value: object, record: str) -> Record:
     """`value` as plain data of `record`, with the positions dropped; ValueError naming the path
     of the first value that does not fit."""
     try:
-        return fitting(module, record)(value)
+        fitted: Record = fitting(module, record)(value)
+        return fitted
     except (Misfit, KeyError):
         pass  # something does not fit: the full check below tells what and where
     try:

@@ -41,6 +41,10 @@ LDF_REFUSALS = [
                                                     "'Wait' is not a schedule command"),
     ("signal_encoding_types[0].values[0].signal_value", 0.5, "signal_encoding_types[0].values[0].signal_value: "
                                                              "0.5 is not an integer"),
+    ("signal_encoding_types[0].values[0].signal_value", float("inf"), "signal_encoding_types[0].values[0]."
+                                                                      "signal_value: inf is not an integer"),
+    ("signal_encoding_types[0].values[0].signal_value", float("nan"), "signal_encoding_types[0].values[0]."
+                                                                      "signal_value: nan is not an integer"),
     ("signal_encoding_types[0].values[0].scale", 2.0, "signal_encoding_types[0].values[0].scale: "
                                                       "a logical value has no scale"),
     ("signal_encoding_types[0].values[1].value_type", "linear", "signal_encoding_types[0].values[1].value_type: "
