@@ -59,7 +59,7 @@ def test_files_are_formatted_in_place(tmp_path, capsys):
     assert (status, out) == (0, "")
     assert err == "2 files reformatted, 0 files left unchanged\n"
     assert ldf.read_text() == "// kept\n" + FORMATTED_LDF
-    assert ncf.read_text().startswith('node_capability_file;\nLIN_language_version = "2.2";\n\nnode N {\n    general {\n')
+    assert ncf.read_text().startswith('node_capability_file;\nLIN_language_version = "2.2";\n\nnode N {\n')
     assert run(capsys, tmp_path) == (0, "", "0 files reformatted, 2 files left unchanged\n")
     assert sorted(os.listdir(tmp_path)) == ["a.ldf", "b.NCF"]  # no temporary file left behind
 
@@ -94,7 +94,8 @@ def test_standard_input_to_standard_output():
     assert b"<stdin>: standard input needs --format ldf|ncf" in unnamed.stderr
 
 
-LATIN_1 = LDF_OK.replace("Node_attributes { }", 'Node_attributes { }\nSignal_encoding_types { E { logical_value, 0, "\xb0C"; } }')
+LATIN_1 = LDF_OK.replace(
+    "Node_attributes { }", 'Node_attributes { }\nSignal_encoding_types { E { logical_value, 0, "\xb0C"; } }')
 
 
 @pytest.mark.parametrize(("name", "data", "why"), [

@@ -192,7 +192,8 @@ def lenient_stand_ins() -> list[str]:
 def comment_lines(parser: quillane.LdfParser | marvessa.NcfParser) -> list[str]:
     """Each comment's first line at its place and depth, marked where it ends a line of code."""
     comments = parser.get_comments()
-    return [f"{c.line}:{c.column}/{c.depth}{' after code' if c.trailing else ''} {c.text.splitlines()[0]}" for c in comments]
+    return [f"{c.line}:{c.column}/{c.depth}{' after code' if c.trailing else ''} {c.text.splitlines()[0]}"
+            for c in comments]
 
 
 def broken_text_findings() -> list[str]:
