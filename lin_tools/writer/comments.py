@@ -8,10 +8,13 @@ Its depth (the blocks around it) tells which block holds it, which positions alo
 a comment just before a closing brace and one just after it stand between the same records.
 
 Statements without a record of their own (the header lines, node-attribute fields) have no
-position: each is taken to stand on the line after the statement written before it, skipping
-lines that only comments fill. Their comments are so placed by line. A block without a record
-of its own (a section) is taken to begin right after its previous sibling for the comments
-inside it, and right before its first record for the comments around it.
+position: each is taken to stand on the line after the one written before it, skipping lines
+that only comments fill and counting closing braces and blank lines as written. Their comments
+are so placed by line. A block without a record of its own (a section) is taken to begin after
+its previous sibling's last statement and closing braces for the comments inside it, and right
+before its first record for the comments around it. Text written in this layout reads back to
+the same places; a text laid out otherwise may leave a comment beside such a block one place
+off, but never lost or twice.
 """
 
 from collections.abc import Callable, Iterable, Iterator, Sequence
@@ -93,7 +96,9 @@ class Node:
     first: Position | None = None
     last: Position | None = None
     last_given: Position | None = None
-    # For a block without a record: where the comments inside it may begin.
+    # For a block without a record: the line it is taken to open on, and where the comments
+    # inside it may begin.
+    opened_at: int = 0
     inner_start: Position = (0, 0)
 
 
@@ -127,7 +132,8 @@ class PlacedLines(Lines):
         # those that a comment ending a line of code runs on to (the writer ends them there).
         comment_lines = {line for comment in comments
                          for line in range(comment.line + comment.trailing, comment.last_line + 1)}
-        estimate(self.root, comment_lines, [0])
+        blank_before = {index + 1 for index, line in enumerate(self.lines) if not line}
+        estimate(self.root, comment_lines, blank_before, [0])
         bounds(self.root)
         order(self.root, (0, 0))
         end = len(self.lines)
@@ -174,19 +180,21 @@ def walk(node: Node) -> Iterator[Node]:
         yield from walk(child)
 
 
-def estimate(node: Node, comment_lines: set[int], last: list[int]) -> None:
-    """Gives each statement without a record the line after the one written before it, taking
-    a block's closing brace to stand on a line of its own, as written; notes the last line
-    reached in `last`."""
+def estimate(node: Node, comment_lines: set[int], blank_before: set[int], last: list[int]) -> None:
+    """Gives each statement and block without a record the line after the one written before
+    it, taking closing braces and blank lines to stand on lines of their own, as written; notes
+    the last line reached in `last`."""
     for child in node.children:
         if child.anchor is None:
-            last[0] = next_line(last[0], comment_lines)
-            if not child.block:
+            last[0] = next_line(last[0] + (child.line in blank_before), comment_lines)
+            if child.block:
+                child.opened_at = last[0]
+            else:
                 child.anchor, child.estimated = (last[0], 0), True
         else:
             last[0] = child.anchor[0]
         if child.block:
-            estimate(child, comment_lines, last)
+            estimate(child, comment_lines, blank_before, last)
             last[0] = next_line(last[0], comment_lines)
 
 
@@ -221,13 +229,37 @@ def order(node: Node, start: Position) -> None:
         key = child.first or key  # a block with nothing positioned keeps its place after the one before
         keyed.append((key, index, child))
     node.children = [child for _, _, child in sorted(keyed, key=lambda item: item[:2])]
-    previous = node.anchor or start
+    previous = (node.anchor or start)[0]
     for child in node.children:
-        # A block without a record begins on a line after its previous sibling's last statement.
-        begins = min((previous[0] + 1, 0), child.first) if child.first else (previous[0] + 1, 0)
-        child.inner_start = child.anchor or begins
+        # A block without a record opens on a line after its previous sibling's last statement
+        # and the closing braces that follow it, each on a line as written, or at its first
+        # statement if that comes sooner.
+        begins = (previous + 1, 0)
+        child.inner_start = child.anchor or (min(begins, child.first) if child.first else begins)
         order(child, child.inner_start)
-        previous = child.last or previous
+        if child.last:
+            previous = child.last[0] + closings_at_end(child)
+
+
+def closings_at_end(node: Node) -> int:
+    """The closing braces written after a node's last statement: its own, and those of the
+    blocks it ends with."""
+    count = 0
+    while node.block:
+        count += 1
+        if not node.children:
+            break
+        node = node.children[-1]
+    return count
+
+
+def holds_from(node: Node, comment: Comment) -> Position:
+    """Where a node may begin to hold a comment. A block without a record or statements holds a
+    comment on a line of its own only past the line it is taken to open on: written so, a
+    comment at the end of the block before it would otherwise move into it."""
+    if comment.trailing or node.anchor is not None or node.first is not None:
+        return node.inner_start
+    return max(node.inner_start, (node.opened_at, 0))
 
 
 def outer_start(node: Node) -> Position:
@@ -262,7 +294,7 @@ def place(root: Node, comment: Comment, comment_lines: set[int], width: Callable
     at = comment.position
     node = root
     while node.depth < comment.depth - 1:
-        inside = [child for child in node.children if child.inner_start < at]
+        inside = [child for child in node.children if holds_from(child, comment) < at]
         if inside and opened_later(inside[-1], comment, comment_lines):
             inside.pop()
         if not inside:
