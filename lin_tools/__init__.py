@@ -9,9 +9,10 @@
   (one payload, or many into numpy arrays); `protected_id` and `checksum` compute the bus's
   identifier byte and checksum.
 - `to_ldf` and `to_ncf`, in `lin_tools.writer`, write an `LdfFile` or `NcfFile`, or its plain
-  data, back as text in one canonical layout that reads back into the same plain data;
-  `rename` renames a signal, frame, node, encoding or schedule table in that plain data, together
-  with every reference to it.
+  data, back as text in one canonical layout that reads back into the same plain data, with the
+  parser's comments when given; `rename` renames a signal, frame, node, encoding or schedule
+  table in that plain data, together with every reference to it. The ``lin-fmt`` command
+  formats files in place with them.
 """
 
 from lin_tools.codec import (
