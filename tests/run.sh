@@ -4,7 +4,7 @@
 # Usage: tests/run.sh [PYTHON]   (default python3; the venv goes to .venv, or $VENV)
 # The modules are built from the work tree, unless $WHEEL names a wheel already built from it
 # for this interpreter, which is then installed instead (CI builds one wheel and tests that).
-# The pre-commit hook's test, which builds the package twice more in pre-commit's own
+# The pre-commit hooks' tests, which build the package three times more in pre-commit's own
 # environments, is left to CI (`.ci/run`), which runs it as a step of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
