@@ -5,7 +5,7 @@
 # The modules are built from the work tree, unless $WHEEL names a wheel already built from it
 # for this interpreter, which is then installed instead (CI builds one wheel and tests that).
 # The pre-commit hooks' tests, which build the package three times more in pre-commit's own
-# environments, is left to CI (`.ci/run`), which runs it as a step of its own.
+# environments, are left to CI (`.ci/run`), which runs them as a step of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=${1:-python3}
