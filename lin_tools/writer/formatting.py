@@ -14,7 +14,7 @@ from lin_tools.plain import to_plain
 from lin_tools.writer import ldf, ncf
 from lin_tools.writer.layout import Lines
 from lin_tools.writer.lexical import Fields, Spelling
-from lin_tools.writer.reading import write_text
+from lin_tools.writer.reading import parser_of, write_text
 from lin_tools.writer import renaming
 from lin_tools.writer.renaming import KINDS, UnknownName, rename
 from lin_tools.writer.source_text import Refused
@@ -71,7 +71,8 @@ def formatted(text: str, format_name: str, *, name: str = "", newline: str = "\n
     J2602:2021's Commander and Responders keeps them. The renames that the text had a name for
     are added to `renamed`."""
     form = FORMATS[format_name]
-    parser = getattr(form.module, form.root.removesuffix("File") + "Parser")(name, text, lenient=True)
+    read = parser_of(form.module, form.root)
+    parser = read(name, text, lenient=True)
     try:
         tree = parser.parse()
     except (ValueError, IndexError) as failure:
@@ -101,7 +102,7 @@ def formatted(text: str, format_name: str, *, name: str = "", newline: str = "\n
     comments = parser.get_comments()
     written = write_text(form.module, form.root, form.write_file, value, spelling, comments, newline)
     # The writer is built to lose nothing; a file is only replaced once that is seen to hold.
-    again = getattr(form.module, form.root.removesuffix("File") + "Parser")(name, written, lenient=True)
+    again = read(name, written, lenient=True)
     kept = to_plain(again.parse()) == expected and not again.get_diagnostics() and not again.get_filled_fields()
     # Sections written in grammar order take their comments along, so only the order may differ.
     if not kept or sorted(c.text for c in again.get_comments()) != sorted(c.text for c in comments):

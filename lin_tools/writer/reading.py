@@ -12,14 +12,13 @@ from lin_tools.writer.lexical import Fields, Spelling
 from lin_tools.writer.records import Record, check_record
 
 
-class Finding(Protocol):
-    @property
-    def line(self) -> int: ...
-
-
 class Parser(Protocol):
+    """What the writer and lin-fmt read of either module's parser."""
+
     def parse(self) -> object: ...
-    def get_diagnostics(self) -> Sequence[Finding]: ...
+    def get_diagnostics(self) -> Sequence[Any]: ...
+    def get_filled_fields(self) -> Sequence[Any]: ...
+    def get_comments(self) -> Sequence[Any]: ...
 
 
 def write_text(module: ModuleType, root: str, write_file: Callable[[Fields, Lines], None], value: object,
@@ -38,7 +37,13 @@ def write_text(module: ModuleType, root: str, write_file: Callable[[Fields, Line
     lines = spelling.lines = PlacedLines() if placed else Lines()
     write_file(Fields(cast(Record, source), spelling), lines)
     text = lines.text_with(placed, newline) if isinstance(lines, PlacedLines) else lines.text(newline)
-    return written(text, spelling, file, getattr(module, root.removesuffix("File") + "Parser"))
+    return written(text, spelling, file, parser_of(module, root))
+
+
+def parser_of(module: ModuleType, root: str) -> Callable[..., Parser]:
+    """The parser class of `module` that reads a `root` record: LdfParser for LdfFile."""
+    parser: Callable[..., Parser] = getattr(module, root.removesuffix("File") + "Parser")
+    return parser
 
 
 def read_input(module: ModuleType, root: str, value: object) -> Record:
