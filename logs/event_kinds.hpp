@@ -11,8 +11,8 @@ namespace lin::logs {
 enum class EventKind : std::uint8_t {
     ChecksumError,
     ReceiveError,
-    TransmissionError,
-    NoResponse,
+    NoResponse,  // a header that no slave answered
+    SlaveTimeout,
     SyncError,
     Wakeup,
     UnexpectedWakeup,
@@ -29,7 +29,8 @@ enum class EventKind : std::uint8_t {
     EventTriggeredInfo,
     InvalidFrame,      // a frame a LIN bus cannot carry, such as one of more than 8 data bytes
     OtherLin,          // a LIN record of a kind not listed above
-    OtherBus,          // CAN, FlexRay, Ethernet and everything else that is not LIN
+    OtherBus,          // CAN, FlexRay, Ethernet and every other bus
+    Other,             // records of no bus: texts, variables, markers
     NotUnderstood,     // a text line that does not parse
     Truncated,         // the recording ends inside a record
     CorruptContainer,  // a compressed container that does not decompress
@@ -37,11 +38,11 @@ enum class EventKind : std::uint8_t {
 };
 
 inline constexpr std::array<std::string_view, static_cast<std::size_t>(EventKind::Count)> event_kind_names{
-    "checksum_error", "receive_error", "transmission_error", "no_response", "sync_error",
+    "checksum_error", "receive_error", "no_response", "slave_timeout", "sync_error",
     "wakeup", "unexpected_wakeup", "sleep", "spike", "disturbance", "dominant_signal",
     "short_or_slow_response", "statistics", "baudrate", "scheduler_mode_change",
     "checksum_info", "dlc_info", "event_triggered_info", "invalid_frame", "other_lin",
-    "other_bus", "not_understood", "truncated", "corrupt_container",
+    "other_bus", "other", "not_understood", "truncated", "corrupt_container",
 };
 
 inline constexpr std::string_view name_of(EventKind kind) {
