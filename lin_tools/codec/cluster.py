@@ -8,10 +8,25 @@ import quillane
 from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
 from lin_tools.codec.frame import Frame, misplaced, wrong_length
 from lin_tools.codec.signal import Signal
+from lin_tools.codec.framing import checksum, protected_id
 from lin_tools.plain import to_plain
+from lin_tools.rules.versions import LIN_2_0, protocol_version
 
 # The length of both diagnostic frames, which the file does not write.
 DIAGNOSTIC_FRAME_LENGTH = 8
+# The diagnostic frames' identifiers: their checksum is classic whatever the nodes' revision.
+DIAGNOSTIC_IDS = (0x3C, 0x3D)
+
+
+@dataclass(frozen=True)
+class EventTriggeredFrame:
+    """An event-triggered frame: the identifier its header carries and the unconditional
+    frames that may answer it, each response carrying that frame's protected identifier
+    in its first byte."""
+
+    name: str
+    frame_id: int
+    frames: tuple[Frame, ...]
 
 
 @dataclass(frozen=True)
@@ -153,6 +168,15 @@ class Cluster:
         # A repeated name or identifier finds the first frame, as lenient reading keeps the first.
         self._by_name = {frame.name: frame for frame in reversed(self.frames)}
         self._by_id = {frame.frame_id: frame for frame in reversed(self.frames)}
+        self.event_triggered_frames: tuple[EventTriggeredFrame, ...] = tuple(
+            EventTriggeredFrame(record.name, record.frame_id,
+                                tuple(self._by_name[name] for name in record.frame_names if name in self._by_name))
+            for record in ldf.event_triggered_frames)
+        # The revision each publisher follows decides its checksum; the master's is the file's.
+        versions = {attributes.name: attributes.version for attributes in reversed(ldf.node_attributes)}
+        self._classic_publishers = {
+            node for node in {frame.publisher for frame in self.frames if frame.publisher is not None}
+            if protocol_version(versions.get(node, ldf.protocol_version)) < LIN_2_0}
 
     def __repr__(self) -> str:
         return f"Cluster({[frame.name for frame in self.frames]!r})"
@@ -168,6 +192,18 @@ class Cluster:
         if found is None:
             raise KeyError(f"no frame {what}")
         return found
+
+    def classic_checksum(self, frame: Frame) -> bool:
+        """Whether `frame`'s checksum is the classic one: for the diagnostic frames 0x3C and
+        0x3D, and for frames whose publisher follows LIN 1.x (its LIN_protocol, or the file's
+        for the master and a node without attributes); enhanced otherwise."""
+        return frame.frame_id in DIAGNOSTIC_IDS or frame.publisher in self._classic_publishers
+
+    def checksum(self, frame: Frame, data: Payload) -> int:
+        """The checksum byte a node sends after `data` as the response of `frame`."""
+        if self.classic_checksum(frame):
+            return checksum(data)
+        return checksum(data, protected_id(frame.frame_id))
 
     def encode(self, frame: str | int, data: Mapping[str, object], scaling: bool = True,
                padding: bool = True, strict: bool = True) -> bytes:
