@@ -16,6 +16,7 @@ import quillane
 
 from bench.logs.traffic import GeneratedEvent, Traffic
 from lin_tools import Cluster, Frame, load_file, protected_id
+from lin_tools import checksum as checksum_of
 from lin_tools.logs import TX, FrameLog
 
 # Bits of a frame on the bus: break, sync and identifier fields, then ten bits a byte for
@@ -34,6 +35,7 @@ class Slot:
     delay: float  # seconds
     frames: tuple[Frame, ...]  # who may answer: one frame, or an event-triggered frame's
     may_stay_silent: bool
+    header_id: int | None = None  # an event-triggered frame's identifier, which its header carries
 
 
 def _slots(ldf: quillane.LdfFile, cluster: Cluster, table: str | None) -> list[Slot]:
@@ -41,14 +43,15 @@ def _slots(ldf: quillane.LdfFile, cluster: Cluster, table: str | None) -> list[S
     if table is None:
         # The busiest table of frames: the one a cluster runs in normal operation.
         table = max(tables, key=lambda name: sum(c.type == "Frame" for c in tables[name].commands))
-    answering = {etf.name: etf.frames for etf in cluster.event_triggered_frames}
+    answering = {etf.name: etf for etf in cluster.event_triggered_frames}
     sporadic = {record.name: record.frame_names for record in ldf.sporadic_frames}
     slots = []
     for command in tables[table].commands:
         name = command.frame_name if command.type == "Frame" else command.type
         frames: tuple[Frame, ...]
+        header_id = None
         if name in answering:
-            frames, silent = answering[name], True
+            frames, silent, header_id = answering[name].frames, True, answering[name].frame_id
         elif name in sporadic:
             frames = tuple(cluster.get_frame(n) for n in sporadic[name])
             silent = True
@@ -58,7 +61,7 @@ def _slots(ldf: quillane.LdfFile, cluster: Cluster, table: str | None) -> list[S
             except KeyError:
                 continue
         if frames:
-            slots.append(Slot(command.frame_time / 1000, frames, silent))
+            slots.append(Slot(command.frame_time / 1000, frames, silent, header_id))
     if not slots:
         raise ValueError(f"schedule table {table!r} sends no frame the cluster knows")
     return slots
@@ -126,6 +129,14 @@ def traffic_of(ldf_path: str | os.PathLike[str], *, seconds: float = 60.0, seed:
         data[rows] = pool_bytes[i][choice[rows]]
         checksum[rows] = pool_checksums[i][choice[rows]]
     frame_id = np.array([frame.frame_id for frame in unique], dtype=np.uint8)[answer]
+    # An event-triggered frame's answer goes under its header's identifier, which its checksum covers.
+    header_ids = np.array([-1 if slot.header_id is None else slot.header_id for slot in slots])[slot_of[keep]]
+    for row in np.flatnonzero(header_ids >= 0):
+        frame = unique[answer[row]]
+        frame_id[row] = header_ids[row]
+        payload = bytes(data[row, :frame.length])
+        checksum[row] = checksum_of(payload) if cluster.classic_checksum(frame) else checksum_of(
+            payload, protected_id(int(header_ids[row])))
 
     events: list[GeneratedEvent] = []
     spoiled = rng.random(len(time)) < checksum_error_rate
