@@ -3,6 +3,7 @@
 import os
 from collections.abc import Mapping, Sequence
 from dataclasses import dataclass
+from typing import TYPE_CHECKING
 
 import quillane
 from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
@@ -11,6 +12,10 @@ from lin_tools.codec.signal import Signal
 from lin_tools.codec.framing import checksum, protected_id
 from lin_tools.plain import to_plain
 from lin_tools.rules.versions import LIN_2_0, protocol_version
+
+if TYPE_CHECKING:
+    from lin_tools.logs.frame_log import FrameLog
+    from lin_tools.logs.frame_table import DecodedLog
 
 # The length of both diagnostic frames, which the file does not write.
 DIAGNOSTIC_FRAME_LENGTH = 8
@@ -214,6 +219,17 @@ class Cluster:
                decode_choices: bool = True) -> dict[str, Value]:
         """`Frame.decode` of the frame with this name or identifier."""
         return self.get_frame(frame).decode(data, scaling=scaling, decode_choices=decode_choices)
+
+
+    def decode_log(self, log: "FrameLog", *, scaling: bool = True, decode_choices: bool = False) -> "DecodedLog":
+        """Every frame of `log` that this cluster knows, decoded: a `FrameTable` per frame of
+        the cluster (MasterReq and SlaveResp included when it has them), keyed by name, with
+        what did not decode counted on the result (`DecodedLog`). An event-triggered frame's
+        answer is decoded as the frame whose protected identifier its first byte carries.
+        Values are those of `Frame.decode_array`; with `decode_choices`, a signal with logical
+        values also gets a text column. Needs numpy."""
+        from lin_tools.codec.log_decoding import decode_log
+        return decode_log(self, log, scaling, decode_choices)
 
 
 def load_file(path: str | os.PathLike[str]) -> Cluster:

@@ -1,0 +1,113 @@
+"""A recorded log decoded by a cluster: each frame's rows through `Frame.decode_array`,
+event-triggered answers under the frame that answered, and the recorded checksums checked."""
+
+from typing import TYPE_CHECKING, Any
+
+from lin_tools.codec.frame import Frame
+from lin_tools.codec.framing import protected_id
+from lin_tools.logs.frame_log import FrameLog
+from lin_tools.logs.frame_table import TEXT_SUFFIX, DecodedLog, FrameTable
+from lin_tools.logs.numpy_import import numpy_for_logs
+
+if TYPE_CHECKING:
+    from lin_tools.codec.cluster import Cluster
+
+    import numpy
+
+    Array = numpy.ndarray[Any, Any]
+
+IDENTIFIERS = 64
+
+
+def expected_checksums(np: Any, payloads: "Array", pids: "Array") -> "Array":
+    """The checksum of each row of `payloads` (N × length uint8) with its row of `pids` (0 for a
+    classic checksum): the sum with the carry added back in is the sum's remainder modulo 255,
+    except that a non-zero multiple of 255 stays 255; the checksum is its inverse."""
+    total = payloads.sum(axis=1, dtype=np.int64) + pids
+    folded = total % 255
+    folded[(folded == 0) & (total != 0)] = 255
+    checksums: Array = (255 - folded).astype(np.int16)
+    return checksums
+
+
+def _pid_table(np: Any) -> "Array":
+    return np.array([protected_id(frame_id) for frame_id in range(IDENTIFIERS)], dtype=np.int64)
+
+
+def _frame_table(np: Any, cluster: "Cluster", frame: Frame, log: FrameLog, rows: "Array", via_event: "Array | None",
+                 scaling: bool, decode_choices: bool) -> FrameTable:
+    right_length = log.length[rows] == frame.length
+    wrong_length = int(len(rows) - right_length.sum())
+    rows = rows[right_length]
+    payloads = np.ascontiguousarray(log.data[rows, :frame.length])
+    columns: dict[str, Array] = {"time": log.time[rows], "channel": log.channel[rows]}
+    values = frame.decode_array(payloads, scaling=scaling, decode_choices=False)
+    texts = frame.decode_array(payloads, scaling=True, decode_choices=True) if decode_choices else {}
+    for signal in frame.signals:
+        columns[signal.name] = values[signal.name]
+        encoding = signal.encoding
+        if decode_choices and encoding is not None and not signal.is_array and encoding.reachable_logical_values():
+            decoded = texts[signal.name]
+            columns[signal.name + TEXT_SUFFIX] = np.array(
+                [value if isinstance(value, str) else None for value in decoded.tolist()], dtype=object)
+    if via_event is not None:
+        columns["event_triggered"] = via_event[right_length]
+    failures = 0
+    recorded = log.checksum[rows]
+    has_checksum = recorded >= 0
+    if has_checksum.any():
+        pids = np.zeros(len(rows), dtype=np.int64)
+        if not cluster.classic_checksum(frame):
+            pids = _pid_table(np)[log.frame_id[rows]]
+        ok = expected_checksums(np, payloads, pids) == recorded
+        failures = int((has_checksum & ~ok).sum())
+        if has_checksum.all():
+            columns["checksum_ok"] = ok
+        else:
+            columns["checksum_ok"] = np.array([bool(good) if known else None
+                                               for good, known in zip(ok.tolist(), has_checksum.tolist())],
+                                              dtype=object)
+    return FrameTable(frame.name, frame.frame_id, columns, wrong_length, failures)
+
+
+def decode_log(cluster: "Cluster", log: FrameLog, scaling: bool, decode_choices: bool) -> DecodedLog:
+    """`Cluster.decode_log`."""
+    np = numpy_for_logs()
+    frame_ids = log.frame_id.astype(np.int64)
+    first_bytes = log.data[:, 0]
+    pids = _pid_table(np)
+    # Each identifier decodes as the first frame that has it, as `Cluster.get_frame` finds it.
+    owner: dict[int, Frame] = {}
+    for frame in cluster.frames:
+        owner.setdefault(frame.frame_id, frame)
+    answers: dict[str, list["Array"]] = {}
+    unmatched: dict[str, int] = {}
+    event_ids = set()
+    for etf in cluster.event_triggered_frames:
+        event_ids.add(etf.frame_id)
+        on_header = frame_ids == etf.frame_id
+        matched = np.zeros(len(log), dtype=bool)
+        for frame in etf.frames:
+            hit = on_header & (first_bytes == pids[frame.frame_id])
+            answers.setdefault(frame.name, []).append(hit)
+            matched |= hit
+        left = int((on_header & ~matched).sum())
+        if left:
+            unmatched[etf.name] = left
+    tables: dict[str, FrameTable] = {}
+    for frame in cluster.frames:
+        if owner.get(frame.frame_id) is not frame or frame.name in tables:
+            continue
+        own = frame_ids == frame.frame_id
+        via_event = None
+        if frame.name in answers:
+            through = np.logical_or.reduce(answers[frame.name])
+            rows = np.flatnonzero(own | through)
+            via_event = through[rows]
+        else:
+            rows = np.flatnonzero(own)
+        tables[frame.name] = _frame_table(np, cluster, frame, log, rows, via_event, scaling, decode_choices)
+    counts = np.bincount(frame_ids, minlength=IDENTIFIERS)
+    unknown = {frame_id: int(counts[frame_id]) for frame_id in range(len(counts))
+               if counts[frame_id] and frame_id not in owner and frame_id not in event_ids}
+    return DecodedLog(tables, unknown, unmatched, log.events)
