@@ -6,17 +6,12 @@ from collections.abc import Callable, Collection, Iterator
 from typing import Literal, overload
 
 from lin_tools.logs.frame_log import FrameLog, LogEvents
+from lin_tools.logs.log_error import LogError
 from lin_tools.logs.numpy_import import numpy_for_logs
 
 LogFormat = Literal["asc", "blf", "mdf"]
 
 SUFFIXES: dict[str, LogFormat] = {".asc": "asc", ".blf": "blf", ".mf4": "mdf", ".mdf": "mdf"}
-
-
-class LogError(ValueError):
-    """A log that cannot be read at all: missing, a directory, or not of its format. Damage
-    inside a log of the right format is not an error: the frames before it are kept and
-    the damage is one of the log's events."""
 
 
 def format_of(path: str, format: LogFormat | None) -> LogFormat:
