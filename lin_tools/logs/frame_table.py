@@ -16,7 +16,7 @@ if TYPE_CHECKING:
 TEXT_SUFFIX = ".text"
 
 
-def _arrow() -> Any:
+def arrow() -> Any:
     try:
         import pyarrow
     except ImportError:
@@ -55,7 +55,7 @@ class FrameTable:
     def to_arrow(self) -> Any:
         """The table as a pyarrow.Table: a byte array as fixed-size binary, an ASCII text as
         a string, a text column as strings with nulls."""
-        pa = _arrow()
+        pa = arrow()
         arrays = {}
         for name, column in self.columns.items():
             if column.ndim == 2:
@@ -64,8 +64,8 @@ class FrameTable:
                     pa.binary(width), len(column), [None, pa.py_buffer(column.tobytes())])
             elif column.dtype.kind == "S":
                 arrays[name] = pa.array([value.decode("latin-1") for value in column.tolist()], type=pa.string())
-            elif column.dtype.kind == "O":
-                arrays[name] = pa.array(column.tolist())
+            elif column.dtype.kind == "O":  # texts with None, or checksum results with None
+                arrays[name] = pa.array(column.tolist(), type=pa.string() if name.endswith(TEXT_SUFFIX) else pa.bool_())
             else:
                 arrays[name] = pa.array(column)
         return pa.table(arrays)
