@@ -84,14 +84,17 @@ def mdf_parts(path: str) -> Iterator[FrameLog]:
             raise LogError(f"cannot read log {path}: it is not an MDF file (no MDF identification block)")
     asammdf = _asammdf()
     np = numpy_for_logs()
+    # Opened here and handed over, so that it is closed whatever asammdf makes of it.
+    handle = open(path, "rb")
     try:
-        mdf = asammdf.MDF(path)
+        mdf = asammdf.MDF(handle)
     except Exception as error:  # asammdf raises many kinds for a damaged file
+        handle.close()
         raise LogError(f"cannot read log {path}: {error}") from None
-    return _parts(np, asammdf, mdf, path)
+    return _parts(np, mdf, handle, path)
 
 
-def _parts(np: Any, asammdf: Any, mdf: Any, source: str) -> Iterator[FrameLog]:
+def _parts(np: Any, mdf: Any, handle: Any, source: str) -> Iterator[FrameLog]:
     from asammdf.blocks import v4_constants
     start = getattr(mdf.header, "start_time", None)
     counts: dict[str, int] = {}
@@ -120,6 +123,7 @@ def _parts(np: Any, asammdf: Any, mdf: Any, source: str) -> Iterator[FrameLog]:
                 kept.append(LogEvent(kind, None, index, "object", f"channel group {index}: {records} records"))
     finally:
         mdf.close()
+        handle.close()
     events = LogEvents.of(counts, kept)
     if events.total or not yielded:
         yield FrameLog.empty(source, start, events)

@@ -23,8 +23,9 @@ def format_of(path: str, format: LogFormat | None) -> LogFormat:
     suffix = os.path.splitext(path)[1].lower()
     found = SUFFIXES.get(suffix)
     if found is None:
-        raise LogError(f"cannot read log {path}: the suffix {suffix or '(none)'!r} names no log format "
-                       "(.asc, .blf, .mf4 or .mdf); pass format='asc', 'blf' or 'mdf'")
+        what = f"the suffix {suffix!r} names no log format" if suffix else "the name has no suffix to tell its format"
+        raise LogError(f"cannot read log {path}: {what} (.asc, .blf, .mf4 or .mdf); "
+                       "pass format='asc', 'blf' or 'mdf'")
     return found
 
 
@@ -101,10 +102,10 @@ def read_log(path: str | os.PathLike[str], *, format: LogFormat | None = None,
     a log (a cut-off end, a corrupt container, a line that does not parse) keeps every frame
     before it and is reported among `events`.
     """
+    if chunk_frames is not None and chunk_frames < 1:
+        raise ValueError(f"chunk_frames must be at least 1, not {chunk_frames}")
     name = _checked_path(path)
     parts = _on_channels(_reader(format_of(name, format))(name), channels)
     if chunk_frames is None:
         return FrameLog.concatenate(list(parts))
-    if chunk_frames < 1:
-        raise ValueError(f"chunk_frames must be at least 1, not {chunk_frames}")
     return _in_chunks(parts, chunk_frames)
