@@ -31,7 +31,8 @@ def expected_checksums(np: Any, payloads: "Array", pids: "Array") -> "Array":
 
 
 def _pid_table(np: Any) -> "Array":
-    return np.array([protected_id(frame_id) for frame_id in range(IDENTIFIERS)], dtype=np.int64)
+    table: Array = np.array([protected_id(frame_id) for frame_id in range(IDENTIFIERS)], dtype=np.int64)
+    return table
 
 
 def _frame_table(np: Any, cluster: "Cluster", frame: Frame, log: FrameLog, rows: "Array", via_event: "Array | None",

@@ -114,7 +114,7 @@ class FrameLog:
         """The columns by name, in the order of the fields."""
         return {name: getattr(self, name) for name in COLUMN_TYPES}
 
-    def select(self, rows: "Array") -> "FrameLog":
+    def select(self, rows: "Array | slice") -> "FrameLog":
         """The frames at `rows` (a boolean mask or indices), with the same events."""
         return FrameLog(**{name: column[rows] for name, column in self.columns().items()},
                         events=self.events, start_time=self.start_time, source=self.source)

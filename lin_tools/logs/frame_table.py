@@ -1,6 +1,7 @@
 """Decoded frames as tables: one per frame of a cluster, a row per frame received, and the
 ways out of Python: pandas, Arrow and Parquet."""
 
+import importlib
 import os
 from collections.abc import Mapping
 from typing import TYPE_CHECKING, Any
@@ -16,12 +17,12 @@ if TYPE_CHECKING:
 TEXT_SUFFIX = ".text"
 
 
-def arrow() -> Any:
+def arrow(module: str = "pyarrow") -> Any:
+    """pyarrow, or one of its modules, which ship without type information."""
     try:
-        import pyarrow
+        return importlib.import_module(module)
     except ImportError:
         raise ImportError("Arrow tables and Parquet need pyarrow: pip install 'lin-description-parsers[logs]'") from None
-    return pyarrow
 
 
 class FrameTable:
@@ -76,8 +77,7 @@ class FrameTable:
 
     def write_parquet(self, path: str | os.PathLike[str]) -> None:
         """Writes the table to a Parquet file at `path`."""
-        import pyarrow.parquet
-        pyarrow.parquet.write_table(self.to_arrow(), os.fspath(path))
+        arrow("pyarrow.parquet").write_table(self.to_arrow(), os.fspath(path))
 
 
 class DecodedLog(dict[str, FrameTable]):

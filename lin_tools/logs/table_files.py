@@ -47,11 +47,9 @@ class TableFile:
             data = _csv_ready(data)
         if self._writer is None:
             if self.output == "parquet":
-                import pyarrow.parquet
-                self._writer = pyarrow.parquet.ParquetWriter(self.temporary, data.schema)
+                self._writer = arrow("pyarrow.parquet").ParquetWriter(self.temporary, data.schema)
             else:
-                import pyarrow.csv
-                self._writer = pyarrow.csv.CSVWriter(self.temporary, data.schema)
+                self._writer = arrow("pyarrow.csv").CSVWriter(self.temporary, data.schema)
         self._writer.write_table(data)
         self.rows += len(table)
 
