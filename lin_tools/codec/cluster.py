@@ -7,9 +7,10 @@ from typing import TYPE_CHECKING
 
 import quillane
 from lin_tools.codec.encoding import ByteForm, Encoding, LogicalValue, Payload, PhysicalRange, Value
+from lin_tools.codec.event_triggered import EventTriggeredFrame
 from lin_tools.codec.frame import Frame, misplaced, wrong_length
-from lin_tools.codec.signal import Signal
 from lin_tools.codec.framing import checksum, protected_id
+from lin_tools.codec.signal import Signal
 from lin_tools.plain import to_plain
 from lin_tools.rules.versions import LIN_2_0, protocol_version
 
@@ -21,17 +22,6 @@ if TYPE_CHECKING:
 DIAGNOSTIC_FRAME_LENGTH = 8
 # The diagnostic frames' identifiers: their checksum is classic whatever the nodes' revision.
 DIAGNOSTIC_IDS = (0x3C, 0x3D)
-
-
-@dataclass(frozen=True)
-class EventTriggeredFrame:
-    """An event-triggered frame: the identifier its header carries and the unconditional
-    frames that may answer it, each response carrying that frame's protected identifier
-    in its first byte."""
-
-    name: str
-    frame_id: int
-    frames: tuple[Frame, ...]
 
 
 @dataclass(frozen=True)

@@ -1,8 +1,9 @@
 """A recorded log decoded by a cluster: each frame's rows through `Frame.decode_array`,
 event-triggered answers under the frame that answered, and the recorded checksums checked."""
 
-from typing import TYPE_CHECKING, Any
+from typing import TYPE_CHECKING, Any, Protocol
 
+from lin_tools.codec.event_triggered import EventTriggeredFrame
 from lin_tools.codec.frame import Frame
 from lin_tools.codec.framing import protected_id
 from lin_tools.logs.frame_log import FrameLog
@@ -10,13 +11,21 @@ from lin_tools.logs.frame_table import TEXT_SUFFIX, DecodedLog, FrameTable
 from lin_tools.logs.numpy_import import numpy_for_logs
 
 if TYPE_CHECKING:
-    from lin_tools.codec.cluster import Cluster
-
     import numpy
 
     Array = numpy.ndarray[Any, Any]
 
 IDENTIFIERS = 64
+
+
+class Cluster(Protocol):
+    """What decoding needs of a `lin_tools.Cluster`."""
+
+    @property
+    def frames(self) -> tuple[Frame, ...]: ...
+    @property
+    def event_triggered_frames(self) -> tuple[EventTriggeredFrame, ...]: ...
+    def classic_checksum(self, frame: Frame) -> bool: ...
 
 
 def expected_checksums(np: Any, payloads: "Array", pids: "Array") -> "Array":
@@ -35,7 +44,7 @@ def _pid_table(np: Any) -> "Array":
     return table
 
 
-def _frame_table(np: Any, cluster: "Cluster", frame: Frame, log: FrameLog, rows: "Array", via_event: "Array | None",
+def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, rows: "Array", via_event: "Array | None",
                  scaling: bool, decode_choices: bool) -> FrameTable:
     right_length = log.length[rows] == frame.length
     wrong_length = int(len(rows) - right_length.sum())
@@ -71,7 +80,7 @@ def _frame_table(np: Any, cluster: "Cluster", frame: Frame, log: FrameLog, rows:
     return FrameTable(frame.name, frame.frame_id, columns, wrong_length, failures)
 
 
-def decode_log(cluster: "Cluster", log: FrameLog, scaling: bool, decode_choices: bool) -> DecodedLog:
+def decode_log(cluster: Cluster, log: FrameLog, scaling: bool, decode_choices: bool) -> DecodedLog:
     """`Cluster.decode_log`."""
     np = numpy_for_logs()
     frame_ids = log.frame_id.astype(np.int64)
