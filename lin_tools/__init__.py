@@ -13,6 +13,10 @@
   parser's comments when given; `rename` renames a signal, frame, node, encoding or schedule
   table in that plain data, together with every reference to it. The ``lin-fmt`` command
   formats files in place with them.
+- `read_log` reads the LIN frames of a recorded log (Vector ASC or BLF, or MDF4 with the ``mdf``
+  extra) into a `FrameLog` of numpy columns, whole or in chunks; `Cluster.decode_log` decodes
+  one into a `FrameTable` per frame, for pandas, Arrow or Parquet. The ``lin-decode`` command
+  decodes logs into a Parquet or CSV file per frame and log.
 """
 
 from lin_tools.codec import (
@@ -20,6 +24,7 @@ from lin_tools.codec import (
     ClusterProblem,
     EncodeError,
     Encoding,
+    EventTriggeredFrame,
     Frame,
     LoadError,
     LogicalValue,
@@ -30,16 +35,24 @@ from lin_tools.codec import (
     load_file,
     protected_id,
 )
+from lin_tools.logs import DecodedLog, FrameLog, FrameTable, LogError, LogEvent, LogEvents, read_log
 from lin_tools.plain import Plain, to_plain, to_tables
 from lin_tools.writer import rename, to_ldf, to_ncf
 
 __all__ = [
     "Cluster",
     "ClusterProblem",
+    "DecodedLog",
     "EncodeError",
     "Encoding",
+    "EventTriggeredFrame",
     "Frame",
+    "FrameLog",
+    "FrameTable",
     "LoadError",
+    "LogError",
+    "LogEvent",
+    "LogEvents",
     "LogicalValue",
     "PhysicalRange",
     "Plain",
@@ -48,6 +61,7 @@ __all__ = [
     "checksum",
     "load_file",
     "protected_id",
+    "read_log",
     "rename",
     "to_ldf",
     "to_ncf",

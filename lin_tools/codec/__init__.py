@@ -8,6 +8,7 @@ back, one at a time or many at once into numpy arrays (`Frame.decode_array`).
 
 from lin_tools.codec.cluster import Cluster, ClusterProblem, LoadError, load_file
 from lin_tools.codec.encoding import Encoding, LogicalValue, PhysicalRange, Value
+from lin_tools.codec.event_triggered import EventTriggeredFrame
 from lin_tools.codec.frame import Frame
 from lin_tools.codec.framing import checksum, protected_id
 from lin_tools.codec.signal import EncodeError, Signal
@@ -17,6 +18,7 @@ __all__ = [
     "ClusterProblem",
     "EncodeError",
     "Encoding",
+    "EventTriggeredFrame",
     "Frame",
     "LoadError",
     "LogicalValue",

@@ -6,8 +6,9 @@ frame of the cluster into `FrameTable`s. Needs numpy (the ``logs`` extra).
 """
 
 from lin_tools.logs.frame_log import DIRECTIONS, NO_CHECKSUM, RX, TX, FrameLog, LogEvent, LogEvents
+from lin_tools.logs.frame_table import DecodedLog, FrameTable
 from lin_tools.logs.log_error import LogError
 from lin_tools.logs.reading import LogFormat, read_log
 
-__all__ = ["DIRECTIONS", "NO_CHECKSUM", "RX", "TX", "FrameLog", "LogError", "LogEvent", "LogEvents",
-           "LogFormat", "read_log"]
+__all__ = ["DIRECTIONS", "NO_CHECKSUM", "RX", "TX", "DecodedLog", "FrameLog", "FrameTable", "LogError", "LogEvent",
+           "LogEvents", "LogFormat", "read_log"]
