@@ -58,8 +58,9 @@ with zipfile.ZipFile(wheel) as archive:
 EOF
 
 echo "== sdist contents"
-for path in core/ ldf/ ncf/ CMakeLists.txt pyproject.toml LICENSE README.md lin_tools/check/command.py \
-    stubs/quillane-stubs/__init__.pyi stubs/marvessa-stubs/__init__.pyi examples/cluster.ldf docs/rules.md PKG-INFO; do
+for path in core/ ldf/ ncf/ logs/ CMakeLists.txt pyproject.toml LICENSE README.md lin_tools/check/command.py \
+    stubs/quillane-stubs/__init__.pyi stubs/marvessa-stubs/__init__.pyi stubs/_lin_logs-stubs/__init__.pyi \
+    examples/cluster.ldf examples/drive.asc docs/rules.md PKG-INFO; do
   has "$work/sdist.txt" "^${path//./\\.}" "sdist has $path"
 done
 lacks "$work/sdist.txt" '^(\.venv[^/]*|build|dist|\.git)(/|$)' "sdist has no venv, build output or git data"
@@ -67,12 +68,15 @@ lacks "$work/sdist.txt" '^(\.venv[^/]*|build|dist|\.git)(/|$)' "sdist has no ven
 echo "== wheel contents"
 has "$work/wheel.txt" '^quillane\..*\.so$' "wheel has the quillane extension"
 has "$work/wheel.txt" '^marvessa\..*\.so$' "wheel has the marvessa extension"
+has "$work/wheel.txt" '^_lin_logs\..*\.so$' "wheel has the log readers' extension"
+has "$work/wheel.txt" '^_lin_logs-stubs/__init__\.pyi$' "wheel has _lin_logs-stubs/__init__.pyi"
 has "$work/wheel.txt" '^lin_tools/check/command\.py$' "wheel has lin_tools/ and its checker"
 has "$work/wheel.txt" '^lin_tools/rules\.md$' "wheel has the rules page lin_tools/rules.md"
 has "$work/wheel.txt" '^quillane-stubs/__init__\.pyi$' "wheel has quillane-stubs/__init__.pyi"
 has "$work/wheel.txt" '^marvessa-stubs/__init__\.pyi$' "wheel has marvessa-stubs/__init__.pyi"
 has "$work/entry_points.txt" '^lin-check = lin_tools\.check\.command:main$' "wheel declares the lin-check command"
 has "$work/entry_points.txt" '^lin-fmt = lin_tools\.writer\.command:main$' "wheel declares the lin-fmt command"
+has "$work/entry_points.txt" '^lin-decode = lin_tools\.logs\.command:main$' "wheel declares the lin-decode command"
 
 echo "== wheel metadata"
 for field in Name Version Summary Requires-Python Classifier; do
@@ -91,6 +95,19 @@ check "lin-check on the bundled examples exits 0" \
 cp "$repository/examples/cluster.ldf" "$work/cluster.ldf"
 check "lin-fmt formats a copy of the cluster example" "$work/run-venv/bin/lin-fmt" "$work/cluster.ldf"
 check "lin-fmt --check passes on what it wrote" "$work/run-venv/bin/lin-fmt" --check "$work/cluster.ldf"
+# Logs need numpy, which the core install leaves out: saying so is the whole answer.
+check "read_log without numpy names the extra to install" "$work/run-venv/bin/python" -c "
+import lin_tools
+try:
+    lin_tools.read_log('$repository/examples/drive.asc')
+except ImportError as error:
+    assert 'lin-description-parsers[logs]' in str(error), error
+else:
+    raise SystemExit('read_log ran without numpy')"
+check "the logs extra installs" "$work/run-venv/bin/python" -m pip install -q "${wheels[0]}[logs]"
+check "lin-decode decodes the bundled log" \
+  "$work/run-venv/bin/lin-decode" "$repository/examples/drive.asc" --ldf "$repository/examples/cluster.ldf" -o "$work/decoded"
+check "lin-decode wrote a Parquet file per frame" test -f "$work/decoded/BcmCommand/drive.parquet"
 
 if [ "$failures" -ne 0 ]; then echo "$failures packaging check(s) failed"; exit 1; fi
 echo "all packaging checks passed"

@@ -7,5 +7,5 @@ def numpy_for_logs() -> Any:
     try:
         import numpy
     except ImportError:
-        raise ImportError("reading logs needs numpy: pip install 'lin-description-parsers[arrays]'") from None
+        raise ImportError("reading logs needs numpy: pip install 'lin-description-parsers[logs]'") from None
     return numpy
