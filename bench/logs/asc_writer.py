@@ -114,7 +114,8 @@ def write_asc(path: str, traffic: Traffic, *, detailed: bool = False, base: str 
                 return line + _timing(event.time, len(event.data), event.checksum, event.frame_id, number)
             return f"{line}  checksum = {number(event.checksum)}"
         if event.kind == "wakeup":
-            return f"{head} WakeupFrame     Rx         80  SOF = {event.time - 0.000250:.6f}  BR = {BAUD}  LengthCode = 0"
+            start = event.time - 0.000250
+            return f"{head} WakeupFrame     Rx         80  SOF = {start:.6f}  BR = {BAUD}  LengthCode = 0"
         return f"{head} SleepModeEvent 0 entering sleep mode due to sleep mode frame"
 
     def body() -> Iterator[str]:
