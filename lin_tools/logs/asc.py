@@ -2,7 +2,6 @@
 
 import datetime
 from collections.abc import Iterator
-from typing import BinaryIO
 
 from lin_tools.logs.frame_log import FrameLog
 from lin_tools.logs.native import gathered_log, native_module
@@ -46,25 +45,23 @@ def asc_parts(path: str) -> Iterator[FrameLog]:
     """The frames and events of the ASC log at `path`, a FrameLog per block of the file.
 
     Raises LogError at once for a file that is not ASC text."""
-    file = open(path, "rb")
-    try:
+    with open(path, "rb") as file:
         first_block = file.read(BLOCK_SIZE)
-        problem = _not_text(first_block)
-        if problem is not None:
-            raise LogError(f"cannot read log {path} as ASC: {problem}")
-    except BaseException:
-        file.close()
-        raise
-    return _parts(path, file, first_block)
+    problem = _not_text(first_block)
+    if problem is not None:
+        raise LogError(f"cannot read log {path} as ASC: {problem}")
+    return _parts(path, first_block)
 
 
-def _parts(path: str, file: BinaryIO, first_block: bytes) -> Iterator[FrameLog]:
-    with file:
-        scanner = native_module().AscScanner()
-        gathered = scanner.feed(first_block)
-        # The header stands at the top, so the first block holds it.
-        start_time = start_time_of(scanner.start_text)
-        yield gathered_log(gathered, path, start_time)
+def _parts(path: str, first_block: bytes) -> Iterator[FrameLog]:
+    scanner = native_module().AscScanner()
+    gathered = scanner.feed(first_block)
+    # The header stands at the top, so the first block holds it.
+    start_time = start_time_of(scanner.start_text)
+    yield gathered_log(gathered, path, start_time)
+    # Opened again only once the parts are asked for, so that an iterator never used holds no file.
+    with open(path, "rb") as file:
+        file.seek(len(first_block))
         while block := file.read(BLOCK_SIZE):
             yield gathered_log(scanner.feed(block), path, start_time)
-        yield gathered_log(scanner.finish(), path, start_time)
+    yield gathered_log(scanner.finish(), path, start_time)
