@@ -130,18 +130,18 @@ private:
     }
 
     bool base(Words& words) {
-        const std::string_view base = words.next();
-        if (base != "hex" && base != "dec") return false;
+        const std::string_view numbers = words.next();
+        if (numbers != "hex" && numbers != "dec") return false;
         const std::string_view label = words.next();
         if (label.empty()) {
-            hex_ = base == "hex";
+            hex_ = numbers == "hex";
             return true;
         }
         const std::string_view timestamps = words.next();
         if (label != "timestamps" || (timestamps != "absolute" && timestamps != "relative") || !words.rest().empty()) {
             return false;
         }
-        hex_ = base == "hex";
+        hex_ = numbers == "hex";
         absolute_ = timestamps == "absolute";
         return true;
     }
