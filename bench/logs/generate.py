@@ -116,7 +116,8 @@ def traffic_of(ldf_path: str | os.PathLike[str], *, seconds: float = 60.0, seed:
     time, answer = time[keep], answer[keep]
     lengths = np.array([frame.length for frame in unique], dtype=np.uint8)[answer]
     duration = (HEADER_BITS + BITS_PER_BYTE * (lengths.astype(np.float64) + 1)) * SLACK / bits_per_second
-    time = time + duration + rng.uniform(0, jitter, size=len(time))
+    # Logged to the microsecond, as ASC writes times: k / 10**6 is the double nearest to the text.
+    time = np.round((time + duration + rng.uniform(0, jitter, size=len(time))) * 1e6) / 1e6
     choice = rng.integers(0, PAYLOAD_POOL, size=len(time))
 
     data = np.zeros((len(time), 8), dtype=np.uint8)

@@ -99,7 +99,8 @@ class LogSummary:
             extras = [f"{what} {counts[name]:,}" for what, counts in
                       (("wrong length", self.wrong_length), ("checksum failures", self.checksum_failures))
                       if counts.get(name)]
-            lines.append(f"  {name}: {count:,} rows" + (f" ({', '.join(extras)})" if extras else ""))
+            rows = f"{count:,} row{'' if count == 1 else 's'}"
+            lines.append(f"  {name}: {rows}" + (f" ({', '.join(extras)})" if extras else ""))
         for name, count in self.wrong_length.items():
             if name not in self.rows:
                 lines.append(f"  {name}: 0 rows (wrong length {count:,})")

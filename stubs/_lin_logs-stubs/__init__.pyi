@@ -1,4 +1,4 @@
-from collections.abc import Buffer
+from typing_extensions import Buffer
 from typing import Any
 
 # What a reader gathered since its last hand-over: each column's raw bytes, event counts by
