@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer: the C++
-# core tests built with both sanitizers and leak checking, then both extension modules
+# core tests built with both sanitizers and leak checking, then the extension modules
 # built with them into their own venv and the Python tests run with the ASan runtime
 # preloaded. Any sanitizer report fails the run.
 # Usage: tests/sanitize.sh [PYTHON]   (default python3; the venv goes to .venv-asan)
@@ -64,3 +64,9 @@ sanitized_pytest --ignore=tests/python/test_typing.py --ignore=tests/python/test
 # check; the modules' leaks are looked for in the run above, which parses the same real files
 # and many more texts.
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest "${cli_tests[@]}" "${traced_tests[@]}"
+# The log readers' tests need numpy, which keeps blocks from its import to the end of the
+# process as orjson does: installed only now, so that the runs above stay as they were, and
+# run with every check but the leak check.
+"$venv/bin/python" -m pip install -q numpy
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest tests/python/test_logs_asc.py \
+  tests/python/test_logs_blf.py tests/python/test_logs_reading.py
