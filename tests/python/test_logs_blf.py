@@ -6,6 +6,8 @@ import struct
 import zlib
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 from bench.logs.traffic import GeneratedEvent, Traffic
 from lin_tools.logs import FrameLog, LogError, blf, read_log
@@ -285,6 +287,22 @@ def test_the_object_stream_read_in_pieces_of_any_size(piece):
     assert log.checksum.tolist() == [0x33, -1, 0xA5]
     assert log.events.counts == {"other_bus": 1, "other": 1, "not_understood": 1, "invalid_frame": 3}
     assert [event.position for event in log.events.first["invalid_frame"]] == [4, 5, 6]
+
+
+def read_as_lists(*pieces):
+    log = read_stream(*pieces)
+    return {name: column.tolist() for name, column in log.columns().items()}, log.events
+
+
+@settings(max_examples=300, deadline=None)
+@given(st.lists(st.tuples(st.integers(0, len(STREAM) - 1), st.integers(0, 255)), max_size=8),
+       st.lists(st.integers(0, len(STREAM)), max_size=6), st.binary(max_size=40))
+def test_damaged_streams_read_the_same_in_any_pieces(flips, cuts, tail):
+    damaged = bytearray(STREAM + tail)
+    for at, value in flips:
+        damaged[at] = value
+    bounds = [0, *sorted(cuts), len(damaged)]
+    assert read_as_lists(*(damaged[start:end] for start, end in zip(bounds, bounds[1:]))) == read_as_lists(damaged)
 
 
 @pytest.mark.parametrize(("stream", "counts"), [
