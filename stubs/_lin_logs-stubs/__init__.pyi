@@ -1,5 +1,6 @@
-from collections.abc import Buffer
 from typing import Any
+
+from typing_extensions import Buffer
 
 # What a reader gathered since its last hand-over: each column's raw bytes, event counts by
 # kind, and the kept events as (kind, time or None, position, unit, detail).

@@ -19,35 +19,37 @@ from bench.logs.blf_writer import CONTAINER_HEADER, FILE_HEADER_SIZE, write_blf
 
 # The library's unit-test files hold each object twice, field values being test patterns (the
 # LIN messages have identifiers and lengths no bus carries), and end with two restore points.
+# The first object's event tells its channel: 0x1111, the first field of the older LIN objects,
+# or 0x3333, the third of those laid out as bus events.
 CORPUS_OBJECTS = {
-    "KLineStatusEvent": {"other_bus": 2},
-    "LinBaudrateEvent": {"baudrate": 2},
-    "LinChecksumInfo": {"checksum_info": 2},
-    "LinCrcError": {"checksum_error": 2},
-    "LinCrcError2": {"checksum_error": 2},
-    "LinDisturbanceEvent": {"disturbance": 2},
-    "LinDlcInfo": {"dlc_info": 2},
-    "LinLongDomSignalEvent": {"dominant_signal": 2},
-    "LinLongDomSignalEvent2": {"dominant_signal": 2},
-    "LinMessage": {"invalid_frame": 2},
-    "LinMessage2": {"invalid_frame": 2},
-    "LinReceiveError": {"receive_error": 2},
-    "LinReceiveError2": {"receive_error": 2},
-    "LinSchedulerModeChange": {"scheduler_mode_change": 2},
-    "LinSendError": {"no_response": 2},
-    "LinSendError2": {"no_response": 2},
-    "LinShortOrSlowResponse": {"short_or_slow_response": 2},
-    "LinShortOrSlowResponse2": {"short_or_slow_response": 2},
-    "LinSlaveTimeout": {"slave_timeout": 2},
-    "LinSleepModeEvent": {"sleep": 2},
-    "LinSpikeEvent": {"spike": 2},
-    "LinSpikeEvent2": {"spike": 2},
-    "LinStatisticEvent": {"statistics": 2},
-    "LinSyncError": {"sync_error": 2},
-    "LinSyncError2": {"sync_error": 2},
-    "LinUnexpectedWakeup": {"unexpected_wakeup": 2},
-    "LinWakeupEvent": {"wakeup": 2},
-    "LinWakeupEvent2": {"wakeup": 2},
+    "KLineStatusEvent": ({"other_bus": 2}, "object type 99"),
+    "LinBaudrateEvent": ({"baudrate": 2}, "object type 19, channel 4369"),
+    "LinChecksumInfo": ({"checksum_info": 2}, "object type 42, channel 4369"),
+    "LinCrcError": ({"checksum_error": 2}, "object type 12, channel 4369"),
+    "LinCrcError2": ({"checksum_error": 2}, "object type 60, channel 13107"),
+    "LinDisturbanceEvent": ({"disturbance": 2}, "object type 89, channel 4369"),
+    "LinDlcInfo": ({"dlc_info": 2}, "object type 13, channel 4369"),
+    "LinLongDomSignalEvent": ({"dominant_signal": 2}, "object type 64, channel 4369"),
+    "LinLongDomSignalEvent2": ({"dominant_signal": 2}, "object type 75, channel 13107"),
+    "LinMessage": ({"invalid_frame": 2}, "identifier 34, 51 data bytes, direction 34"),
+    "LinMessage2": ({"invalid_frame": 2}, "identifier 68, 85 data bytes, direction 170"),
+    "LinReceiveError": ({"receive_error": 2}, "object type 14, channel 4369"),
+    "LinReceiveError2": ({"receive_error": 2}, "object type 61, channel 13107"),
+    "LinSchedulerModeChange": ({"scheduler_mode_change": 2}, "object type 17, channel 4369"),
+    "LinSendError": ({"no_response": 2}, "object type 15, channel 4369"),
+    "LinSendError2": ({"no_response": 2}, "object type 58, channel 13107"),
+    "LinShortOrSlowResponse": ({"short_or_slow_response": 2}, "object type 88, channel 13107"),
+    "LinShortOrSlowResponse2": ({"short_or_slow_response": 2}, "object type 105, channel 13107"),
+    "LinSlaveTimeout": ({"slave_timeout": 2}, "object type 16, channel 4369"),
+    "LinSleepModeEvent": ({"sleep": 2}, "object type 20, channel 4369"),
+    "LinSpikeEvent": ({"spike": 2}, "object type 43, channel 4369"),
+    "LinSpikeEvent2": ({"spike": 2}, "object type 63, channel 13107"),
+    "LinStatisticEvent": ({"statistics": 2}, "object type 54, channel 4369"),
+    "LinSyncError": ({"sync_error": 2}, "object type 18, channel 4369"),
+    "LinSyncError2": ({"sync_error": 2}, "object type 59, channel 13107"),
+    "LinUnexpectedWakeup": ({"unexpected_wakeup": 2}, "object type 87, channel 13107"),
+    "LinWakeupEvent": ({"wakeup": 2}, "object type 21, channel 4369"),
+    "LinWakeupEvent2": ({"wakeup": 2}, "object type 62, channel 13107"),
 }
 # Their time stamp, 0x2222222222222222 nanoseconds.
 CORPUS_TIME = 0x2222222222222222 / 1e9
@@ -64,16 +66,17 @@ def test_the_table_names_every_corpus_file(corpus_dir):
     assert sorted(corpus_blf(corpus_dir)) == sorted(CORPUS_OBJECTS)
 
 
-@pytest.mark.parametrize(("name", "counts"), CORPUS_OBJECTS.items())
-def test_corpus_file(corpus_dir, name, counts):
+@pytest.mark.parametrize(("name", "counts", "detail"), [(name, *row) for name, row in CORPUS_OBJECTS.items()])
+def test_corpus_file(corpus_dir, name, counts, detail):
     path = corpus_blf(corpus_dir).get(name)
     if path is None:
         pytest.skip(f"{name} is not in the corpus")
     log = read_log(path)
     assert len(log) == 0
     assert log.events.counts == counts
-    assert [(event.time, event.position, event.unit) for event in log.events.first[next(iter(counts))]] == [
-        (CORPUS_TIME, 0, "object"), (CORPUS_TIME, 1, "object")]
+    events = log.events.first[next(iter(counts))]
+    assert [(event.time, event.position, event.unit, event.detail) for event in events] == [
+        (CORPUS_TIME, 0, "object", detail), (CORPUS_TIME, 1, "object", detail)]
     assert log.start_time is None and log.source == str(path)
 
 
@@ -82,7 +85,8 @@ def make_traffic(count, channels=(1,), events=()):
     length = (rows % 8 + 1).astype(numpy.uint8)
     data = ((rows[:, None] * 8 + numpy.arange(8)) % 256).astype(numpy.uint8)
     data[numpy.arange(8) >= length[:, None]] = 0
-    frames = FrameLog(time=(rows + 1) * 2_500_000 / 1e9, channel=numpy.resize(numpy.array(channels, numpy.uint16), count),
+    channel = numpy.resize(numpy.array(channels, numpy.uint16), count)
+    frames = FrameLog(time=(rows + 1) * 2_500_000 / 1e9, channel=channel,
                       frame_id=(rows * 7 % 64).astype(numpy.uint8), length=length, data=data,
                       direction=(rows % 3 == 0).astype(numpy.uint8),
                       checksum=numpy.where(rows % 5 == 4, -1, rows * 13 % 256).astype(numpy.int16))
@@ -144,7 +148,8 @@ def stored_frame_ends(count, container_bytes, object_size):
     stream_ends = (numpy.arange(count) + 1) * object_size
     containers = (stream_ends - 1) // container_bytes
     container_size = CONTAINER_HEADER.size + container_bytes
-    return FILE_HEADER_SIZE + containers * container_size + CONTAINER_HEADER.size + (stream_ends - 1) % container_bytes + 1
+    in_container = (stream_ends - 1) % container_bytes + 1
+    return FILE_HEADER_SIZE + containers * container_size + CONTAINER_HEADER.size + in_container
 
 
 @pytest.mark.parametrize("compression_level", [0, 6])
