@@ -165,15 +165,18 @@ class _TopLevel:
         return True
 
     def _inflate(self, decompressor: "zlib._Decompress", block: bytes) -> bool:
-        """Feeds what `block` decompresses to: whether it did."""
+        """Feeds what `block` decompresses to, BLOCK_BYTES at most at a time: whether it did."""
         try:
-            while block:
-                self._feed(decompressor.decompress(block, BLOCK_BYTES))
+            while True:
+                data = decompressor.decompress(block, BLOCK_BYTES)
+                self._feed(data)
                 block = decompressor.unconsumed_tail
+                # A full output may leave more of it waiting inside zlib though all input was taken.
+                if not block and (len(data) < BLOCK_BYTES or decompressor.eof):
+                    return True
         except zlib.error as error:
             self.native.skip_broken(self.position, f"the log container does not decompress: {error}")
             return False
-        return True
 
     def _skip(self, count: int) -> bool:
         """Passes over `count` bytes: whether the file holds them."""

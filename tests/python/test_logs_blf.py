@@ -125,6 +125,17 @@ def test_the_writers_logs_read_back(tmp_path, options):
         0, 13, 42]
 
 
+@pytest.mark.parametrize("compression_level", [0, 1, 9])
+def test_containers_are_read_in_blocks_of_any_size(tmp_path, monkeypatch, compression_level):
+    traffic = make_traffic(200)
+    path = tmp_path / "blocks.blf"
+    write_blf(str(path), traffic, compression_level=compression_level, container_bytes=1 << 20)
+    monkeypatch.setattr(blf, "BLOCK_BYTES", 61)
+    log = read_log(path)
+    assert_same_frames(log, traffic.frames)
+    assert log.events.total == 0
+
+
 def test_an_empty_traffic_gives_one_empty_part(tmp_path):
     path = tmp_path / "empty.blf"
     write_blf(str(path), make_traffic(0))
