@@ -1,3 +1,6 @@
+// The object stream that a BLF log's containers hold once uncompressed, fed a piece at a time
+// as the containers are read: LIN messages become frame rows, every other object counts as an
+// event of its kind, and an object split between two pieces is kept until it is whole.
 #include "logs/blf_objects.hpp"
 
 #include <pybind11/stl.h>
@@ -157,27 +160,29 @@ private:
             case blf::Treatment::FileIndex: return;
             case blf::Treatment::Event: break;
         }
-        if (!keeps(what.event)) return events_.add(what.event, time, object_index_, PositionUnit::Object);
-        std::string detail = "object type " + std::to_string(type);
-        const std::size_t channel_at = blf::opens_with_bus_event(type) ? bus_event_channel_at : 0;
-        const bool lin = what.event != EventKind::OtherBus && what.event != EventKind::Other;
-        if (lin && body_size >= channel_at + 2) {
-            detail += ", channel " + std::to_string(u16(body + channel_at));
-        }
-        events_.add(what.event, time, object_index_, PositionUnit::Object, std::move(detail));
+        add_event(what.event, time, [&] {
+            std::string detail = "object type " + std::to_string(type);
+            const std::size_t channel_at = blf::opens_with_bus_event(type) ? bus_event_channel_at : 0;
+            const bool lin = what.event != EventKind::OtherBus && what.event != EventKind::Other;
+            if (lin && body_size >= channel_at + 2) detail += ", channel " + std::to_string(u16(body + channel_at));
+            return detail;
+        });
     }
 
     void read_frame(Bytes body, std::size_t body_size, const MessageLayout& layout, double time) {
         if (body_size < layout.body_size) {
-            return invalid_frame(time, "a LIN message of " + std::to_string(body_size) + " bytes after its header");
+            return add_event(EventKind::InvalidFrame, time, [&] {
+                return "a LIN message of " + std::to_string(body_size) + " bytes after its header";
+            });
         }
         const std::uint8_t id = body[layout.id];
         const std::uint8_t dlc = body[layout.dlc];
         const std::uint8_t direction = body[layout.direction];
         if (id > highest_id || dlc == 0 || dlc > data_width || direction > tx_request) {
-            if (!keeps(EventKind::InvalidFrame)) return invalid_frame(time, {});
-            return invalid_frame(time, "identifier " + std::to_string(id) + ", " + std::to_string(dlc) +
-                                           " data bytes, direction " + std::to_string(direction));
+            return add_event(EventKind::InvalidFrame, time, [&] {
+                return "identifier " + std::to_string(id) + ", " + std::to_string(dlc) + " data bytes, direction " +
+                       std::to_string(direction);
+            });
         }
         const std::uint16_t crc = u16(body + layout.crc);
         frames_.add(time, u16(body + layout.channel), id, dlc, body + layout.data,
@@ -185,13 +190,12 @@ private:
                     crc > 0xFF ? no_checksum : static_cast<std::int16_t>(crc));
     }
 
-    void invalid_frame(double time, std::string detail) {
-        events_.add(EventKind::InvalidFrame, time, object_index_, PositionUnit::Object, std::move(detail));
-    }
-
-    // Whether an event of `kind` now would keep its place, and so be worth describing.
-    bool keeps(EventKind kind) const {
-        return events_.counts()[static_cast<std::size_t>(kind)] < EventTally::kept_per_kind;
+    // Counts an event of the current object; only one that keeps its place is described, so
+    // that a long log's many events cost no text each.
+    template <typename Describe>
+    void add_event(EventKind kind, double time, const Describe& describe) {
+        const bool kept = events_.counts()[static_cast<std::size_t>(kind)] < EventTally::kept_per_kind;
+        events_.add(kind, time, object_index_, PositionUnit::Object, kept ? describe() : std::string{});
     }
 
     static double time_of(Bytes object, std::size_t header_size) {
