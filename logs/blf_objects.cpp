@@ -55,15 +55,30 @@ constexpr std::uint8_t tx_request = 2;  // the node's own frame, logged when it 
 
 class BlfObjects {
 public:
+    // Reads every object that `data` completes; `file_offset` is that of the container holding it.
     std::size_t feed(const pybind11::buffer& data, std::int64_t file_offset) {
         const pybind11::buffer_info info = data.request();
         if (info.ndim != 1 || info.strides[0] != info.itemsize) {
             throw pybind11::value_error("BlfObjects.feed takes contiguous bytes");
         }
         const auto* bytes = static_cast<const std::uint8_t*>(info.ptr);
-        carried_ = stream_.size();
-        stream_.insert(stream_.end(), bytes, bytes + info.size * info.itemsize);
-        read_objects(file_offset);
+        const std::size_t size = static_cast<std::size_t>(info.size * info.itemsize);
+        std::size_t used = 0;
+        std::size_t carried = stream_.size();  // of the bytes held, those from earlier containers
+        if (carried != 0) {
+            used = top_up(bytes, size);
+            carried -= std::min(carried, read_carried(carried, file_offset));
+        }
+        if (!stream_.empty() && used < size) {
+            // Only after damage: the rest is searched together with what is held.
+            stream_.insert(stream_.end(), bytes + used, bytes + size);
+            read_carried(carried, file_offset);
+        } else if (used < size) {
+            // Read where it stands, without a copy: only an incomplete last object is kept.
+            const std::size_t read = read_objects(bytes + used, size - used, 0, file_offset, file_offset);
+            stream_.assign(bytes + used + read, bytes + size);
+            carried_from_ = file_offset;
+        }
         return frames_.size();
     }
 
@@ -95,45 +110,77 @@ public:
     }
 
 private:
-    void read_objects(std::int64_t file_offset) {
-        const std::size_t end = stream_.size();
+    // Adds to the carried bytes what their first object lacks, and no more: its header, then
+    // the rest of it. Returns how many bytes of `bytes` it took.
+    std::size_t top_up(Bytes bytes, std::size_t size) {
+        std::size_t used = 0;
+        const auto add_up_to = [&](std::size_t wanted) {
+            const std::size_t added = std::min(wanted > stream_.size() ? wanted - stream_.size() : 0, size - used);
+            stream_.insert(stream_.end(), bytes + used, bytes + used + added);
+            used += added;
+        };
+        add_up_to(base_header_size);
+        if (!searching_ && stream_.size() >= base_header_size && starts_object(stream_.data())) {
+            add_up_to(u32(stream_.data() + 8));
+        }
+        return used;
+    }
+
+    // Reads the bytes held, the first `boundary` of them from the container `carried_from_`, the
+    // others from `file_offset`, and keeps what is left: returns how many it read.
+    std::size_t read_carried(std::size_t boundary, std::int64_t file_offset) {
+        const std::size_t read = read_objects(stream_.data(), stream_.size(), boundary, carried_from_, file_offset);
+        if (read >= boundary) carried_from_ = file_offset;
+        stream_.erase(stream_.begin(), stream_.begin() + static_cast<std::ptrdiff_t>(read));
+        return read;
+    }
+
+    // Whether `object` holds a header that an object can have: the signature, and sizes neither
+    // smaller than the header nor absurd.
+    static bool starts_object(Bytes object) {
+        const std::size_t header_size = u16(object + 4);
+        const std::uint32_t object_size = u32(object + 8);
+        return std::memcmp(object, signature, signature_size) == 0 && header_size >= base_header_size &&
+               object_size >= header_size && object_size <= largest_object;
+    }
+
+    // Reads every whole object of `data`, whose first `boundary` bytes came from the container
+    // at `before` and the others from the one at `after`: returns how many bytes it read.
+    std::size_t read_objects(Bytes data, std::size_t end, std::size_t boundary, std::int64_t before,
+                             std::int64_t after) {
         std::size_t at = 0;
         while (true) {
             const std::size_t padding = std::min(padding_, end - at);
             at += padding;
             padding_ -= padding;
-            if (searching_) at = next_signature(at);
+            if (searching_) at = next_signature(data, end, at);
             if (end - at < base_header_size) break;
-            const Bytes object = stream_.data() + at;
-            const std::size_t header_size = u16(object + 4);
-            const std::uint32_t object_size = u32(object + 8);
-            if (std::memcmp(object, signature, signature_size) != 0 || header_size < base_header_size ||
-                object_size < header_size || object_size > largest_object) {
-                lose_track(at < carried_ ? carried_from_ : file_offset);
+            const Bytes object = data + at;
+            if (!starts_object(object)) {
+                lose_track(at < boundary ? before : after);
                 ++at;
                 continue;
             }
+            const std::uint32_t object_size = u32(object + 8);
             if (end - at < object_size) break;
-            read_object(object, header_size, object_size);
+            read_object(object, u16(object + 4), object_size);
             searching_ = false;
             ++object_index_;
             at += object_size;
             // As BLF writes them: the size modulo 4, not what rounds it up to 4.
             padding_ = object_size % 4;
         }
-        if (at >= carried_) carried_from_ = file_offset;
-        stream_.erase(stream_.begin(), stream_.begin() + static_cast<std::ptrdiff_t>(at));
+        return at;
     }
 
     // The first place from `at` that may hold a signature: where one starts, or where the
     // bytes end on a part of one that the next feed may complete.
-    std::size_t next_signature(std::size_t at) const {
-        const std::size_t end = stream_.size();
+    static std::size_t next_signature(Bytes data, std::size_t end, std::size_t at) {
         while (end - at >= signature_size) {
-            const void* found = std::memchr(stream_.data() + at, signature[0], end - at - signature_size + 1);
+            const void* found = std::memchr(data + at, signature[0], end - at - signature_size + 1);
             if (found == nullptr) return end - (signature_size - 1);
-            at = static_cast<std::size_t>(static_cast<Bytes>(found) - stream_.data());
-            if (std::memcmp(stream_.data() + at, signature, signature_size) == 0) return at;
+            at = static_cast<std::size_t>(static_cast<Bytes>(found) - data);
+            if (std::memcmp(data + at, signature, signature_size) == 0) return at;
             ++at;
         }
         return at;
@@ -207,7 +254,6 @@ private:
     FrameColumns frames_;
     EventTally events_;
     std::vector<std::uint8_t> stream_;  // bytes fed and not yet read: an incomplete last object
-    std::size_t carried_ = 0;           // how many of them came before the latest feed
     std::int64_t carried_from_ = 0;     // the file offset of the container that held the first of them
     std::size_t padding_ = 0;           // padding after the last object read, still to come
     std::int64_t object_index_ = 0;
