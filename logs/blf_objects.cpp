@@ -161,10 +161,10 @@ private:
                 ++at;
                 continue;
             }
+            searching_ = false;
             const std::uint32_t object_size = u32(object + 8);
             if (end - at < object_size) break;
             read_object(object, u16(object + 4), object_size);
-            searching_ = false;
             ++object_index_;
             at += object_size;
             // As BLF writes them: the size modulo 4, not what rounds it up to 4.
@@ -257,7 +257,7 @@ private:
     std::int64_t carried_from_ = 0;     // the file offset of the container that held the first of them
     std::size_t padding_ = 0;           // padding after the last object read, still to come
     std::int64_t object_index_ = 0;
-    bool searching_ = false;            // looking for a signature after damage already reported
+    bool searching_ = false;            // looking for an object's header after damage already reported
 };
 
 }  // namespace

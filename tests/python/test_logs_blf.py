@@ -332,6 +332,15 @@ def test_damaged_objects_are_counted(stream, counts):
     assert len(log) == 0 and log.events.counts == counts
 
 
+def test_an_object_cut_after_a_broken_container_is_reported():
+    objects = native_module().BlfObjects()
+    objects.skip_broken(500, "does not decompress")
+    objects.feed(b"the end of an object" + blf_object(20, bytes(8))[:30], 1000)
+    log = gathered_log(objects.finish(), "stream", None)
+    assert log.events.counts == {"corrupt_container": 1, "truncated": 1}
+    assert [(event.position, event.unit) for event in log.events.first["truncated"]] == [(1000, "byte")]
+
+
 def test_a_file_cut_in_its_header_is_an_empty_truncated_log(tmp_path):
     path = tmp_path / "header.blf"
     path.write_bytes(b"LOGG" + struct.pack("<I", 144) + bytes(60))
