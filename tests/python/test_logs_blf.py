@@ -341,6 +341,17 @@ def test_an_object_cut_after_a_broken_container_is_reported():
     assert [(event.position, event.unit) for event in log.events.first["truncated"]] == [(1000, "byte")]
 
 
+def test_objects_outside_containers_are_read_as_they_are(tmp_path):
+    path = tmp_path / "loose.blf"
+    write_blf(str(path), make_traffic(0))
+    loose = [blf_object(11, lin_message(1, 5, b"\x07", 1), stamp=10), blf_object(65, b"text" + bytes(3)),
+             blf_object(11, lin_message(2, 6, b"\x08", 0), stamp=20)]
+    path.write_bytes(path.read_bytes() + b"".join(loose))
+    log = read_log(path)
+    assert (log.frame_id.tolist(), log.time.tolist()) == ([5, 6], [10e-9, 20e-9])
+    assert log.events.counts == {"other": 1}
+
+
 def test_a_file_cut_in_its_header_is_an_empty_truncated_log(tmp_path):
     path = tmp_path / "header.blf"
     path.write_bytes(b"LOGG" + struct.pack("<I", 144) + bytes(60))
