@@ -120,6 +120,8 @@ def test_the_writers_logs_read_back(tmp_path, options):
     assert_same_frames(log, traffic.frames)
     assert log.events.counts == {"wakeup": 1, "checksum_error": 1, "sleep": 1}
     assert log.start_time == traffic.start_time
+    file_size, _, object_count = struct.unpack_from("<QQI", path.read_bytes(), 16)
+    assert (file_size, object_count) == (path.stat().st_size, 53)
     # Each event stands among the objects where its time puts it.
     assert [event.position for kind in ("wakeup", "checksum_error", "sleep") for event in log.events.first[kind]] == [
         0, 13, 42]
