@@ -136,7 +136,7 @@ def assert_native_matches_walk(path):
 
 
 OWN_FILES = sorted(
-    [*EXAMPLES.iterdir(), *(FIXTURES / "ldf").glob("*.ldf"), *(FIXTURES / "ncf").glob("*.ncf")]
+    [*EXAMPLES.glob("*.ldf"), *EXAMPLES.glob("*.ncf"), *(FIXTURES / "ldf").glob("*.ldf"), *(FIXTURES / "ncf").glob("*.ncf")]
 )
 
 
