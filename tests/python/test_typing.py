@@ -74,7 +74,7 @@ def marked_lines(sample):
 
 
 def test_stubs_name_exactly_what_the_modules_have(tmp_path):
-    modules = ["quillane", "marvessa"]
+    modules = ["quillane", "marvessa", "_lin_logs"]
     result = run_python(tmp_path, "-m", "mypy.stubtest", *modules, "--allowlist", str(ALLOWLIST))
     assert result.returncode == 0, result.stdout + result.stderr
 
