@@ -23,6 +23,7 @@ import argparse
 import hashlib
 import logging
 import platform
+import re
 import struct
 import subprocess
 import sys
@@ -77,9 +78,9 @@ def log_file(kind: str, frames: int, write) -> Path:
     path = DATA_DIR / f"log-{kind}-{frames}-{digest()}.{suffix}"
     if not path.exists():
         DATA_DIR.mkdir(exist_ok=True)
-        for stale in DATA_DIR.glob(f"log-{kind}-{frames}-*"):
+        for stale in [*DATA_DIR.glob(f"log-{kind}-{frames}-*"), *DATA_DIR.glob(f"partial-log-{kind}-{frames}-*")]:
             stale.unlink()
-        partial = path.with_name(path.name + ".partial")
+        partial = path.with_name("partial-" + path.name)  # asammdf keeps only an MDF suffix
         write(partial, traffic_of(EXAMPLE, seconds=frames / FRAMES_PER_SECOND, seed=1))
         partial.rename(path)
     return path
@@ -121,8 +122,10 @@ def decompress_only(path: Path) -> int:
 
 def asammdf_ldf(folder: Path) -> Path:
     """The example cluster as ldfparser (which asammdf reads LDF files through) takes it: it
-    wants the channel name quoted."""
+    wants the channel name quoted, and configurable frames without the LIN 2.0 identifiers
+    that the example writes beside names alone."""
     text = EXAMPLE.read_text().replace("Channel_name = BodyLin;", 'Channel_name = "BodyLin";')
+    text = re.sub(r"configurable_frames \{[^}]*\}", lambda block: re.sub(r" = 0x[0-9A-Fa-f]+", "", block[0]), text)
     path = folder / "cluster.ldf"
     path.write_text(text)
     return path
