@@ -6,10 +6,12 @@ now and then a go-to-sleep command, sleep, and a wake-up.
     traffic = traffic_of("examples/cluster.ldf", seconds=60, seed=1)
 """
 
+import dataclasses
 import datetime
 import os
 from collections.abc import Sequence
 from dataclasses import dataclass
+from typing import Any
 
 import numpy as np
 import quillane
@@ -116,8 +118,7 @@ def traffic_of(ldf_path: str | os.PathLike[str], *, seconds: float = 60.0, seed:
     time, answer = time[keep], answer[keep]
     lengths = np.array([frame.length for frame in unique], dtype=np.uint8)[answer]
     duration = (HEADER_BITS + BITS_PER_BYTE * (lengths.astype(np.float64) + 1)) * SLACK / bits_per_second
-    # Logged to the microsecond, as ASC writes times: k / 10**6 is the double nearest to the text.
-    time = np.round((time + duration + rng.uniform(0, jitter, size=len(time))) * 1e6) / 1e6
+    time = time + duration + rng.uniform(0, jitter, size=len(time))
     choice = rng.integers(0, PAYLOAD_POOL, size=len(time))
 
     data = np.zeros((len(time), 8), dtype=np.uint8)
@@ -152,10 +153,17 @@ def traffic_of(ldf_path: str | os.PathLike[str], *, seconds: float = 60.0, seed:
         time, frame_id, lengths, data, checksum, direction = _with_sleep(
             cluster, channel, sleep_every, events, time, frame_id, lengths, data, checksum, direction)
     events.sort(key=lambda event: event.time)
-    log = FrameLog(time=time, channel=np.full(len(time), channel, dtype=np.uint16), frame_id=frame_id,
+    events = [dataclasses.replace(event, time=_microseconds(event.time)) for event in events]
+    log = FrameLog(time=_microseconds(time), channel=np.full(len(time), channel, dtype=np.uint16), frame_id=frame_id,
                    length=lengths, data=data, direction=direction, checksum=checksum)
     kwargs = {} if start_time is None else {"start_time": start_time}
     return Traffic(log, tuple(events), **kwargs)
+
+
+def _microseconds(time: Any) -> Any:
+    """Times logged to the microsecond, as ASC writes them: k / 10**6 is the double nearest to
+    the text, and to k * 1000 ns / 10**9 as BLF stores it."""
+    return np.round(np.asarray(time) * 1e6) / 1e6 if isinstance(time, np.ndarray) else round(time * 1e6) / 1e6
 
 
 def _with_sleep(cluster: Cluster, channel: int, every: float, events: list[GeneratedEvent],

@@ -1,13 +1,14 @@
 """MDF4 bus logging: the ``LIN_Frame`` channel groups of an ASAM MDF4 file, read through
 asammdf (the ``mdf`` extra), and its LIN error and wake-up groups counted as events."""
 
-import os
+import gc
+import sys
 from collections.abc import Iterator
 from typing import Any
 
 from lin_tools.logs.frame_log import DATA_WIDTH, NO_CHECKSUM, FrameLog, LogEvent, LogEvents
-from lin_tools.logs.numpy_import import numpy_for_logs
 from lin_tools.logs.log_error import LogError
+from lin_tools.logs.numpy_import import numpy_for_logs
 
 # Rows read at once from a group: bounded memory whatever the file's size.
 RECORDS_PER_PART = 1 << 20
@@ -86,12 +87,27 @@ def mdf_parts(path: str) -> Iterator[FrameLog]:
     np = numpy_for_logs()
     # Opened here and handed over, so that it is closed whatever asammdf makes of it.
     handle = open(path, "rb")
-    try:
-        mdf = asammdf.MDF(handle)
-    except Exception as error:  # asammdf raises many kinds for a damaged file
+    failure = _opening_failure(asammdf, handle)
+    if isinstance(failure, str):
         handle.close()
-        raise LogError(f"cannot read log {path}: {error}") from None
-    return _parts(np, mdf, handle, path)
+        raise LogError(f"cannot read log {path}: {failure} (a cut or damaged MDF4 file does not open)")
+    return _parts(np, failure, handle, path)
+
+
+def _opening_failure(asammdf: Any, handle: Any) -> Any:
+    """asammdf's reader of `handle`, or why it could not make one. A reader left half made by
+    a damaged file fails again when it is collected, in its own ``__del__``: that second
+    failure says nothing new, and is kept from the interpreter's report of such errors."""
+    reported = sys.unraisablehook
+    sys.unraisablehook = lambda unraisable: None
+    try:
+        try:
+            return asammdf.MDF(handle)
+        except Exception as error:  # asammdf raises many kinds for a damaged file
+            return str(error) or type(error).__name__
+    finally:
+        gc.collect()
+        sys.unraisablehook = reported
 
 
 def _parts(np: Any, mdf: Any, handle: Any, source: str) -> Iterator[FrameLog]:

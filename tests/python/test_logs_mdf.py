@@ -93,3 +93,13 @@ def test_what_is_not_mdf4_is_one_error_naming_the_file(tmp_path, content):
     path.write_bytes(content)
     with pytest.raises(LogError, match="bad.mf4"):
         read_log(path)
+
+
+@pytest.mark.parametrize("kept", [0.3, 0.9, 0.999])
+def test_a_cut_file_is_one_error_naming_it(written, tmp_path, kept):
+    # asammdf opens no MDF4 file whose blocks are cut off: the damage is reported, not read past.
+    data = written.read_bytes()
+    cut = tmp_path / "cut.mf4"
+    cut.write_bytes(data[:int(len(data) * kept)])
+    with pytest.raises(LogError, match=r"cut\.mf4: .*\(a cut or damaged MDF4 file does not open\)"):
+        read_log(cut)
