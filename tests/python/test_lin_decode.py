@@ -162,3 +162,18 @@ def test_an_interrupted_run_leaves_no_partial_file(tmp_path, good_log, monkeypat
     with pytest.raises(KeyboardInterrupt):
         run(good_log, "--ldf", EXAMPLE, "-o", out)
     assert [path.name for path in out.rglob("*") if path.is_file()] == []
+
+
+def test_a_terminal_gets_a_progress_line_that_is_cleared_at_the_end(tmp_path, good_log, monkeypatch):
+    import io
+    import sys
+
+    class Terminal(io.StringIO):
+        def isatty(self):
+            return True
+
+    terminal = Terminal()
+    monkeypatch.setattr(sys, "stderr", terminal)
+    assert run(good_log, "--ldf", EXAMPLE, "-o", tmp_path / "out") == 0
+    shown = terminal.getvalue()
+    assert "\r[" in shown and "1/1 drive.mf4: 4 frames" in shown and shown.endswith("\r\x1b[K")
