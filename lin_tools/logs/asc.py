@@ -4,8 +4,8 @@ import datetime
 from collections.abc import Iterator
 
 from lin_tools.logs.frame_log import FrameLog
-from lin_tools.logs.native import gathered_log, native_module
 from lin_tools.logs.log_error import LogError
+from lin_tools.logs.native import gathered_log, native_module
 
 # Large enough that the per-call cost vanishes, small enough to bound memory.
 BLOCK_SIZE = 8 << 20

@@ -10,8 +10,8 @@ from dataclasses import dataclass
 from typing import TYPE_CHECKING, BinaryIO
 
 from lin_tools.logs.frame_log import FrameLog
-from lin_tools.logs.native import gathered_log, native_module
 from lin_tools.logs.log_error import LogError
+from lin_tools.logs.native import gathered_log, native_module
 
 if TYPE_CHECKING:
     from _lin_logs import BlfObjects
