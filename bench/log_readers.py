@@ -158,7 +158,7 @@ def measure_mdf(path: Path, runs: int) -> dict:
 
 
 def measure_memory(gigabytes: float) -> dict:
-    frames = int(gigabytes * 1e9 / 62)  # a short ASC frame line of the example is some 62 bytes
+    frames = int(gigabytes * 1e9 / 53)  # a short ASC frame line of the example is some 55 bytes
     path = log_file("asc-short", frames, write_asc)
     probe = MEMORY_PROBE.format(root=str(BENCH_DIR.parent), ldf=str(EXAMPLE), log=str(path), chunk=CHUNK_FRAMES)
     out = subprocess.run([sys.executable, "-c", probe], capture_output=True, text=True, check=True).stdout.split()

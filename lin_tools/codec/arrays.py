@@ -49,7 +49,13 @@ def decode_array(name: str, length: int, signals: Sequence[Signal],
                  decode_choices: bool) -> "dict[str, Array]":
     """`Frame.decode_array` of the frame `name` of `length` bytes carrying `signals`."""
     np = _numpy()
-    words = _words(np, name, length, payloads)
+    return decode_words(signals, _words(np, name, length, payloads), scaling, decode_choices)
+
+
+def decode_words(signals: Sequence[Signal], words: "Array", scaling: bool, decode_choices: bool) -> "dict[str, Array]":
+    """`decode_array` of payloads given as one little-endian uint64 each, zeros past the frame's
+    length: a log's rows are stored that way, and need no copy into payloads first."""
+    np = _numpy()
     result: dict[str, Array] = {}
     for signal in signals:
         raw = (words >> np.uint64(signal.offset)) & np.uint64(signal.mask)

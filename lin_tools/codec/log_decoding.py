@@ -3,6 +3,7 @@ event-triggered answers under the frame that answered, and the recorded checksum
 
 from typing import TYPE_CHECKING, Any, Protocol
 
+from lin_tools.codec.arrays import WORD_BYTES, decode_words
 from lin_tools.codec.event_triggered import EventTriggeredFrame
 from lin_tools.codec.frame import Frame
 from lin_tools.codec.framing import protected_id
@@ -44,15 +45,17 @@ def _pid_table(np: Any) -> "Array":
     return table
 
 
-def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, rows: "Array", via_event: "Array | None",
-                 scaling: bool, decode_choices: bool) -> FrameTable:
+def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, words: "Array", rows: "Array",
+                 via_event: "Array | None", scaling: bool, decode_choices: bool) -> FrameTable:
     right_length = log.length[rows] == frame.length
     wrong_length = int(len(rows) - right_length.sum())
-    rows = rows[right_length]
-    payloads = np.ascontiguousarray(log.data[rows, :frame.length])
+    if wrong_length:
+        rows = rows[right_length]
+        via_event = None if via_event is None else via_event[right_length]
+    row_words = words[rows]
     columns: dict[str, Array] = {"time": log.time[rows], "channel": log.channel[rows]}
-    values = frame.decode_array(payloads, scaling=scaling, decode_choices=False)
-    texts = frame.decode_array(payloads, scaling=True, decode_choices=True) if decode_choices else {}
+    values = decode_words(frame.signals, row_words, scaling, False)
+    texts = decode_words(frame.signals, row_words, True, True) if decode_choices else {}
     for signal in frame.signals:
         columns[signal.name] = values[signal.name]
         encoding = signal.encoding
@@ -61,7 +64,7 @@ def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, rows: "
             columns[signal.name + TEXT_SUFFIX] = np.array(
                 [value if isinstance(value, str) else None for value in decoded.tolist()], dtype=object)
     if via_event is not None:
-        columns["event_triggered"] = via_event[right_length]
+        columns["event_triggered"] = via_event
     failures = 0
     recorded = log.checksum[rows]
     has_checksum = recorded >= 0
@@ -69,6 +72,7 @@ def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, rows: "
         pids = np.zeros(len(rows), dtype=np.int64)
         if not cluster.classic_checksum(frame):
             pids = _pid_table(np)[log.frame_id[rows]]
+        payloads = row_words.view(np.uint8).reshape(len(rows), WORD_BYTES)
         ok = expected_checksums(np, payloads, pids) == recorded
         failures = int((has_checksum & ~ok).sum())
         if has_checksum.all():
@@ -80,44 +84,59 @@ def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, rows: "
     return FrameTable(frame.name, frame.frame_id, columns, wrong_length, failures)
 
 
+def _in_order(np: Any, own: "Array", answers: list["Array"]) -> tuple["Array", "Array"]:
+    """The rows of a frame under its own identifier and as event-triggered answers, in
+    recording order, with whether each came as an answer."""
+    rows = np.concatenate([own, *answers])
+    through = np.concatenate([np.zeros(len(own), dtype=bool), np.ones(len(rows) - len(own), dtype=bool)])
+    order = np.argsort(rows, kind="stable")
+    return rows[order], through[order]
+
+
 def decode_log(cluster: Cluster, log: FrameLog, scaling: bool, decode_choices: bool) -> DecodedLog:
     """`Cluster.decode_log`."""
     np = numpy_for_logs()
-    frame_ids = log.frame_id.astype(np.int64)
-    first_bytes = log.data[:, 0]
+    # Rows grouped by identifier in one stable sort (a radix sort for bytes), each group in
+    # recording order: one pass over the log, not one per frame.
+    order = np.argsort(log.frame_id, kind="stable")
+    counts = np.bincount(log.frame_id, minlength=IDENTIFIERS)
+    starts = np.concatenate([[0], np.cumsum(counts)])
+
+    def rows_of(frame_id: int) -> "Array":
+        rows: Array = order[starts[frame_id]:starts[frame_id + 1]] if frame_id < IDENTIFIERS else order[:0]
+        return rows
+
+    # The payloads as one little-endian word each; a FrameLog's bytes past the length are zero.
+    words = np.ascontiguousarray(log.data).view("<u8")[:, 0]
     pids = _pid_table(np)
     # Each identifier decodes as the first frame that has it, as `Cluster.get_frame` finds it.
     owner: dict[int, Frame] = {}
     for frame in cluster.frames:
         owner.setdefault(frame.frame_id, frame)
-    answers: dict[str, list["Array"]] = {}
+    answers: dict[str, list[Array]] = {}
     unmatched: dict[str, int] = {}
     event_ids = set()
     for etf in cluster.event_triggered_frames:
         event_ids.add(etf.frame_id)
-        on_header = frame_ids == etf.frame_id
-        matched = np.zeros(len(log), dtype=bool)
+        on_header = rows_of(etf.frame_id)
+        first_bytes = log.data[on_header, 0]
+        matched = np.zeros(len(on_header), dtype=bool)
         for frame in etf.frames:
-            hit = on_header & (first_bytes == pids[frame.frame_id])
-            answers.setdefault(frame.name, []).append(hit)
+            hit = first_bytes == pids[frame.frame_id]
+            answers.setdefault(frame.name, []).append(on_header[hit])
             matched |= hit
-        left = int((on_header & ~matched).sum())
+        left = int((~matched).sum())
         if left:
             unmatched[etf.name] = left
     tables: dict[str, FrameTable] = {}
     for frame in cluster.frames:
         if owner.get(frame.frame_id) is not frame or frame.name in tables:
             continue
-        own = frame_ids == frame.frame_id
         via_event = None
+        rows = rows_of(frame.frame_id)
         if frame.name in answers:
-            through = np.logical_or.reduce(answers[frame.name])
-            rows = np.flatnonzero(own | through)
-            via_event = through[rows]
-        else:
-            rows = np.flatnonzero(own)
-        tables[frame.name] = _frame_table(np, cluster, frame, log, rows, via_event, scaling, decode_choices)
-    counts = np.bincount(frame_ids, minlength=IDENTIFIERS)
+            rows, via_event = _in_order(np, rows, answers[frame.name])
+        tables[frame.name] = _frame_table(np, cluster, frame, log, words, rows, via_event, scaling, decode_choices)
     unknown = {frame_id: int(counts[frame_id]) for frame_id in range(len(counts))
                if counts[frame_id] and frame_id not in owner and frame_id not in event_ids}
     return DecodedLog(tables, unknown, unmatched, log.events)

@@ -133,11 +133,13 @@ class FrameLog:
         time and source are the first part's."""
         if not parts:
             return cls.empty()
-        if len(parts) == 1:
-            return parts[0]
-        np = numpy_for_logs()
         events = LogEvents()
         for part in parts:
             events = events + part.events
-        columns = {name: np.concatenate([getattr(part, name) for part in parts]) for name in COLUMN_TYPES}
+        holding = [part for part in parts if len(part)] or [parts[0]]
+        if len(holding) == 1:  # no copy of the columns for a log read in one piece
+            columns = holding[0].columns()
+        else:
+            np = numpy_for_logs()
+            columns = {name: np.concatenate([getattr(part, name) for part in holding]) for name in COLUMN_TYPES}
         return cls(**columns, events=events, start_time=parts[0].start_time, source=parts[0].source)

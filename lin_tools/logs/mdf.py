@@ -6,12 +6,12 @@ import sys
 from collections.abc import Iterator
 from typing import Any
 
-from lin_tools.logs.frame_log import DATA_WIDTH, NO_CHECKSUM, FrameLog, LogEvent, LogEvents
+from lin_tools.logs.frame_log import COLUMN_TYPES, DATA_WIDTH, NO_CHECKSUM, FrameLog, LogEvent, LogEvents
 from lin_tools.logs.log_error import LogError
 from lin_tools.logs.numpy_import import numpy_for_logs
 
 # Rows read at once from a group: bounded memory whatever the file's size.
-RECORDS_PER_PART = 1 << 20
+RECORDS_PER_PART = 1 << 22
 MDF_IDS = (b"MDF     ", b"UnFinMF ")
 
 # The bus-logging groups of LIN events, by the name of their structure channel.
@@ -57,24 +57,27 @@ def _data_bytes(np: Any, values: Any) -> Any:
 
 
 def _frames(np: Any, records: Any, times: Any, first_row: int, group: int, source: str, start: Any) -> FrameLog:
-    frame_id = _field(np, records, "ID", 0, "u1").astype(np.int64)
-    length = _field(np, records, "DataLength", 0, "u1").astype(np.int64)
+    frame_id = _field(np, records, "ID", 0, "u1")
+    length = _field(np, records, "DataLength", 0, "u1")
     valid = (frame_id >= 0) & (frame_id <= 63) & (length >= 1) & (length <= DATA_WIDTH)
-    data = _data_bytes(np, _field(np, records, "DataBytes", 0, "u1"))
     # Bytes past the frame's length are not part of it: a reader gives zeros there.
-    data[np.arange(DATA_WIDTH)[None, :] >= length[:, None]] = 0
+    data = _data_bytes(np, _field(np, records, "DataBytes", 0, "u1"))
+    data *= np.arange(DATA_WIDTH, dtype=np.uint8)[None, :] < length[:, None]
+    columns = {
+        "time": np.asarray(times, dtype=np.float64), "channel": _field(np, records, "BusChannel", 0, "u2"),
+        "frame_id": frame_id, "length": length, "data": data,
+        "direction": _directions(np, _field(np, records, "Dir", 0, "u1")),
+        "checksum": _field(np, records, "Checksum", NO_CHECKSUM, "i2"),
+    }
     invalid = np.flatnonzero(~valid)
+    if len(invalid):
+        columns = {name: column[valid] for name, column in columns.items()}
     events = LogEvents.of({"invalid_frame": len(invalid)} if len(invalid) else {},
                           [LogEvent("invalid_frame", float(times[row]), first_row + int(row), "object",
                                     f"group {group}: identifier {frame_id[row]}, length {length[row]}")
                            for row in invalid[:5]])
-    checksum = _field(np, records, "Checksum", NO_CHECKSUM, "i2").astype(np.int16)
-    return FrameLog(
-        time=np.asarray(times, dtype=np.float64)[valid],
-        channel=_field(np, records, "BusChannel", 0, "u2").astype(np.uint16)[valid],
-        frame_id=frame_id[valid].astype(np.uint8), length=length[valid].astype(np.uint8), data=data[valid],
-        direction=_directions(np, _field(np, records, "Dir", 0, "u1"))[valid], checksum=checksum[valid],
-        events=events, start_time=start, source=source)
+    return FrameLog(**{name: np.ascontiguousarray(column, dtype=COLUMN_TYPES[name]) for name, column in columns.items()},
+                    events=events, start_time=start, source=source)
 
 
 def mdf_parts(path: str) -> Iterator[FrameLog]:
@@ -102,11 +105,13 @@ def _opening_failure(asammdf: Any, handle: Any) -> Any:
     sys.unraisablehook = lambda unraisable: None
     try:
         try:
-            return asammdf.MDF(handle)
+            # Without asammdf's own index of bus messages, which reading the frames does not use.
+            return asammdf.MDF(handle, process_bus_logging=False)
         except Exception as error:  # asammdf raises many kinds for a damaged file
-            return str(error) or type(error).__name__
-    finally:
+            failure = str(error) or type(error).__name__
         gc.collect()
+        return failure
+    finally:
         sys.unraisablehook = reported
 
 
