@@ -47,7 +47,7 @@ def _data_bytes(np: Any, values: Any) -> Any:
     """The data bytes as (N, 8) uint8, whether stored as a fixed array or as bytes of varying length."""
     if values.dtype.kind == "O":
         rows = [bytes(value)[:DATA_WIDTH].ljust(DATA_WIDTH, b"\0") for value in values.tolist()]
-        return np.frombuffer(b"".join(rows), dtype=np.uint8).reshape(-1, DATA_WIDTH)
+        return np.frombuffer(bytearray(b"".join(rows)), dtype=np.uint8).reshape(-1, DATA_WIDTH)
     matrix = values.reshape(len(values), -1).astype(np.uint8)
     if matrix.shape[1] < DATA_WIDTH:
         padded = np.zeros((len(matrix), DATA_WIDTH), dtype=np.uint8)
@@ -60,9 +60,11 @@ def _frames(np: Any, records: Any, times: Any, first_row: int, group: int, sourc
     frame_id = _field(np, records, "ID", 0, "u1")
     length = _field(np, records, "DataLength", 0, "u1")
     valid = (frame_id >= 0) & (frame_id <= 63) & (length >= 1) & (length <= DATA_WIDTH)
-    # Bytes past the frame's length are not part of it: a reader gives zeros there.
+    # Bytes past the frame's length are not part of it: a reader gives zeros there. Cleared a
+    # row at a time, the row read as one little-endian word, with the mask of its length.
     data = _data_bytes(np, _field(np, records, "DataBytes", 0, "u1"))
-    data *= np.arange(DATA_WIDTH, dtype=np.uint8)[None, :] < length[:, None]
+    length_masks = np.array([(1 << 8 * min(n, DATA_WIDTH)) - 1 for n in range(256)], dtype="<u8")
+    data.view("<u8")[:, 0] &= length_masks[length]
     columns = {
         "time": np.asarray(times, dtype=np.float64), "channel": _field(np, records, "BusChannel", 0, "u2"),
         "frame_id": frame_id, "length": length, "data": data,
@@ -131,8 +133,10 @@ def _parts(np: Any, mdf: Any, handle: Any, source: str) -> Iterator[FrameLog]:
             is_bus = bool(channel_group.flags & v4_constants.FLAG_CG_BUS_EVENT)
             if is_bus and bus_type == v4_constants.BUS_TYPE_LIN and "LIN_Frame" in names:
                 for offset in range(0, records, RECORDS_PER_PART):
-                    signal = mdf.get("LIN_Frame", group=index, raw=True, record_offset=offset,
-                                     record_count=min(RECORDS_PER_PART, records - offset))
+                    # A range of records costs asammdf more than the whole group: asked only when needed.
+                    ranged = {} if records <= RECORDS_PER_PART else {
+                        "record_offset": offset, "record_count": min(RECORDS_PER_PART, records - offset)}
+                    signal = mdf.get("LIN_Frame", group=index, raw=True, **ranged)
                     yield _frames(np, signal.samples, signal.timestamps, offset, index, source, start)
                     yielded = True
                 continue
