@@ -210,9 +210,10 @@ def rows(figures: dict) -> list[tuple[str, str, str, bool | None]]:
     else:
         table.append(("MDF4 asammdf extract_bus_logging over our read + decode", ">= 10",
                       f"n/a: {mdf['extract_failure'][:80]}", None))
+    # The target where extract_bus_logging cannot read the LDF; beside the one above, only shown.
     plain = mdf["ours"] / mdf["plain"]
-    table.append(("MDF4 our read + decode over asammdf's plain read of LIN_Frame", "<= 1.5", f"{plain:.2f}",
-                  plain <= LIMITS["mdf_plain"]))
+    table.append(("MDF4 our read + decode over asammdf's plain read of LIN_Frame (where extract_bus_logging fails)",
+                  "<= 1.5", f"{plain:.2f}", plain <= LIMITS["mdf_plain"] if "extract" not in mdf else None))
     if "memory" in figures:
         memory = figures["memory"]
         peak = memory["peak"] / 1e9
