@@ -30,7 +30,7 @@ public:
             const void* found = std::memchr(text.data(), '\n', text.size());
             if (found == nullptr) break;
             const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-            lines_.read(text.substr(0, end));
+            read_whole(text.substr(0, end));
             text.remove_prefix(end + 1);
         }
         hold(text);
@@ -47,6 +47,13 @@ public:
     const AscLines& lines() const { return lines_; }
 
 private:
+    // A line that one block holds whole is cut to the same start as one that blocks split, so
+    // that where the blocks end never changes what a line reads as.
+    void read_whole(std::string_view line) {
+        if (line.size() > line_limit) return lines_.read_overlong(line.substr(0, line_limit));
+        lines_.read(line);
+    }
+
     void hold(std::string_view part) {
         if (pending_.size() + part.size() > line_limit) {
             pending_.append(part.substr(0, line_limit - pending_.size()));
