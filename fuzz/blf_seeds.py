@@ -75,8 +75,9 @@ def written_logs(folder: pathlib.Path) -> list[pathlib.Path]:
     frames = FrameLog(time=rows * 0.01, channel=numpy.ones(6, numpy.uint16), frame_id=(rows * 11).astype(numpy.uint8),
                       length=length, data=data, direction=(rows % 2).astype(numpy.uint8),
                       checksum=numpy.where(rows == 3, -1, rows * 40).astype(numpy.int16))
-    traffic = Traffic(frames, (GeneratedEvent(0.0, 1, "wakeup"), GeneratedEvent(0.025, 1, "checksum_error", 5, b"\x01", 7),
-                               GeneratedEvent(0.06, 1, "sleep")))
+    events = (GeneratedEvent(0.0, 1, "wakeup"), GeneratedEvent(0.025, 1, "checksum_error", 5, b"\x01", 7),
+              GeneratedEvent(0.06, 1, "sleep"))
+    traffic = Traffic(frames, events)
     paths = []
     for object_type in ("LinMessage", "LinMessage2"):
         for header_version in (1, 2):

@@ -6,7 +6,8 @@
 #                                side, RUNS executions each (default 10 million; "300s" for
 #                                300 seconds each), corpus kept in build/fuzz/corpus
 #   fuzz/run.sh python [SECONDS] the Python-level target (default 60 s)
-#   fuzz/run.sh coverage         line coverage of the grammar, core and log reader sources
+#   fuzz/run.sh coverage [TARGET...]
+#                                line coverage of the grammar, core and log reader sources
 #                                reached by the corpus that the long run kept
 #   fuzz/run.sh build            only build the C++ targets
 # A crash stops the run with a non-zero exit; the input is saved in build/fuzz/artifacts.
@@ -185,10 +186,11 @@ case "$mode" in
         python_target "${2:-60}"
         ;;
     coverage)
+        [ $# -gt 1 ] && targets=("${@:2}")
         coverage_report
         ;;
     *)
-        echo "usage: $0 smoke | long [RUNS [TARGET...]] | python [SECONDS] | coverage | build" >&2
+        echo "usage: $0 smoke | long [RUNS [TARGET...]] | python [SECONDS] | coverage [TARGET...] | build" >&2
         exit 2
         ;;
 esac
