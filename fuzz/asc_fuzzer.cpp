@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +23,33 @@ using lin::fuzz::fail;
 using lin::fuzz::LogResult;
 using lin::logs::asc::AscReader;
 
+// The frames and events, and what the header said about the lines after it.
+struct AscResult {
+    LogResult log;
+    std::optional<std::string> start_text;
+    bool hex_base = true;
+    bool absolute_timestamps = true;
+
+    bool same_as(const AscResult& other) const {
+        return log.same_as(other.log) && start_text == other.start_text && hex_base == other.hex_base &&
+               absolute_timestamps == other.absolute_timestamps;
+    }
+};
+
 // The text between each two cut points, fed in turn; the result is taken after every feed,
 // as the Python side does, so that taking in between is checked to change nothing.
-LogResult read(std::string_view text, const std::vector<std::size_t>& points) {
+AscResult read(std::string_view text, const std::vector<std::size_t>& points) {
     AscReader reader;
-    LogResult result;
+    AscResult result;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         reader.feed(text.substr(points[i], points[i + 1] - points[i]));
-        result.take(reader.frames(), reader.events());
+        result.log.take(reader.frames(), reader.events());
     }
     reader.finish();
-    result.take(reader.frames(), reader.events());
+    result.log.take(reader.frames(), reader.events());
+    result.start_text = reader.lines().start_text();
+    result.hex_base = reader.lines().hex_base();
+    result.absolute_timestamps = reader.lines().absolute_timestamps();
     return result;
 }
 
@@ -68,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text += once;
     const std::vector<std::size_t> points = cuts.in(text.size());
 
-    const LogResult whole = read(text, {0, text.size()});
-    check_places(whole, text);
+    const AscResult whole = read(text, {0, text.size()});
+    check_places(whole.log, text);
     if (!read(text, points).same_as(whole)) fail("pieces", "read differently from the whole text");
     return 0;
 }
