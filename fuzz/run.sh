@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs the fuzz targets (see fuzz/README.md).
 #   fuzz/run.sh smoke            every target for a short while, from the seeds only (CI)
-#   fuzz/run.sh long [RUNS]      both C++ targets side by side, RUNS executions each
-#                                (default 10 million), corpus kept in build/fuzz/corpus
+#   fuzz/run.sh long [RUNS [TARGET...]]
+#                                the C++ targets (ldf, ncf, asc, blf; all by default) side by
+#                                side, RUNS executions each (default 10 million; "300s" for
+#                                300 seconds each), corpus kept in build/fuzz/corpus
 #   fuzz/run.sh python [SECONDS] the Python-level target (default 60 s)
-#   fuzz/run.sh coverage         line coverage of the grammar and core sources reached by
-#                                the corpus that the long run kept
+#   fuzz/run.sh coverage [TARGET...]
+#                                line coverage of the grammar, core and log reader sources
+#                                reached by the corpus that the long run kept
 #   fuzz/run.sh build            only build the C++ targets
 # A crash stops the run with a non-zero exit; the input is saved in build/fuzz/artifacts.
 set -euo pipefail
@@ -13,10 +16,13 @@ cd "$(dirname "$0")/.."
 mode=${1:-smoke}
 out=build/fuzz
 smoke_seconds=${FUZZ_SMOKE_SECONDS:-25}
-# Large enough for every section of both grammars; huge inputs are the stress tests' job.
+# Large enough for every section of both grammars and for a few dozen log lines or objects;
+# huge inputs are the stress tests' job.
 max_len=2048
 # The keyword tables are hashed at compile time, beyond clang's default constexpr budget.
 cxx="clang++ -std=c++17 -I. -fconstexpr-steps=16777216"
+# One per grammar, one per native log reader.
+targets=(ldf ncf asc blf)
 
 install_clang() {
     local runtime
@@ -29,35 +35,65 @@ install_clang() {
     $sudo apt-get install -y -q clang "libclang-rt-${version}-dev"
 }
 
-# The sources of one format's grammar, without the module definition (it needs Python).
-grammar_sources() {
-    ls "$1"/*.cpp | grep -v module.cpp
+# The sources a target is built from besides its own: a grammar's, without the module
+# definition (it needs Python); the log readers are headers, without their bindings.
+target_sources() {
+    case $1 in
+        ldf | ncf) ls "$1"/*.cpp | grep -v module.cpp ;;
+    esac
+}
+
+# The sources whose coverage a target measures.
+covered_sources() {
+    case $1 in
+        ldf | ncf) echo core/*.hpp "$1"/*.[ch]pp ;;
+        *) echo logs/*.hpp ;;
+    esac
 }
 
 build_targets() {
     install_clang
     mkdir -p "$out"
     local format pid pids=() failed=0
-    for format in ldf ncf; do
+    for format in "${targets[@]}"; do
         $cxx -g -O2 -Wall -Wextra \
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-            "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_fuzzer" &
+            "fuzz/${format}_fuzzer.cpp" $(target_sources "$format") -o "$out/${format}_fuzzer" &
         pids+=($!)
+        # Two compilers at a time, one per core.
+        if [ ${#pids[@]} -eq 2 ]; then
+            # A bare `wait` would report success whatever the compilers said.
+            for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+            pids=()
+        fi
     done
-    # A bare `wait` would report success whatever the compilers said.
     for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
     return $failed
 }
 
-# Seeds: the test fixtures, the examples and the shared real-file corpus when present.
+# Seeds: the test fixtures, the examples and the shared real-file corpus when present; for
+# BLF, the object streams that fuzz/blf_seeds.py takes out of the corpus's logs and writes.
 collect_seeds() {
-    local format=$1 seeds="$out/seeds/$1" file
+    local format=$1 seeds="$out/seeds/$1" file logs=()
     rm -rf "$seeds"
     mkdir -p "$seeds"
-    for file in tests/python/fixtures/"$format"/*."$format" examples/*."$format" ../shared/corpus/"$format"/*; do
-        [ -f "$file" ] && cp "$file" "$seeds/$(basename "$file")"
-    done
+    if [ "$format" = blf ]; then
+        for file in ../shared/corpus/logs/blf/*.blf; do
+            [ -f "$file" ] && logs+=("$file")
+        done
+        # The tests' venv, where there is one, has what the bench's BLF writer needs.
+        PYTHONPATH=. "$(seed_python)" fuzz/blf_seeds.py "$seeds" "${logs[@]}" >&2
+    else
+        for file in tests/python/fixtures/"$format"/*."$format" examples/*."$format" ../shared/corpus/"$format"/* \
+            ../shared/corpus/logs/"$format"/*; do
+            [ -f "$file" ] && cp "$file" "$seeds/$(basename "$file")"
+        done
+    fi
     echo "$seeds"
+}
+
+seed_python() {
+    if [ -x .venv/bin/python ]; then echo .venv/bin/python; else echo python3; fi
 }
 
 # run_target FORMAT CORPUS_DIR [libFuzzer options...]
@@ -101,16 +137,16 @@ coverage_report() {
     install_clang
     local format tools
     tools=$(dirname "$(readlink -f "$(command -v clang++)")")
-    for format in ldf ncf; do
+    for format in "${targets[@]}"; do
         [ -d "$out/corpus/$format" ] || { echo "no corpus for $format: run '$0 long' first" >&2; exit 1; }
         $cxx -O1 -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
-            "fuzz/${format}_fuzzer.cpp" $(grammar_sources "$format") -o "$out/${format}_coverage"
+            "fuzz/${format}_fuzzer.cpp" $(target_sources "$format") -o "$out/${format}_coverage"
         LLVM_PROFILE_FILE="$out/$format.profraw" "$out/${format}_coverage" -runs=0 "$out/corpus/$format" \
             >/dev/null 2>&1
         "$tools/llvm-profdata" merge -sparse "$out/$format.profraw" -o "$out/$format.profdata"
         echo "== $format"
         "$tools/llvm-cov" report "$out/${format}_coverage" -instr-profile="$out/$format.profdata" \
-            core/*.hpp "$format"/*.[ch]pp | grep -v -e bindings -e python -e repr -e module.cpp
+            $(covered_sources "$format") | grep -v -e bindings -e python -e repr -e module.cpp
     done
 }
 
@@ -120,7 +156,7 @@ case "$mode" in
         ;;
     smoke)
         build_targets
-        for format in ldf ncf; do
+        for format in "${targets[@]}"; do
             work=$(mktemp -d)
             run_target "$format" "$work" -max_total_time="$smoke_seconds" 2>&1 | tail -n 12
             rm -rf "$work"
@@ -129,15 +165,18 @@ case "$mode" in
         ;;
     long)
         runs=${2:-10000000}
+        limit=-runs=$runs
+        [[ $runs == *s ]] && limit=-max_total_time=${runs%s}
+        [ $# -gt 2 ] && targets=("${@:3}")
         build_targets
         pids=()
-        for format in ldf ncf; do
-            run_target "$format" "$out/corpus/$format" -runs="$runs" >"$out/$format-long.log" 2>&1 &
+        for format in "${targets[@]}"; do
+            run_target "$format" "$out/corpus/$format" "$limit" >"$out/$format-long.log" 2>&1 &
             pids+=($!)
         done
         status=0
         for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-        for format in ldf ncf; do
+        for format in "${targets[@]}"; do
             echo "== $format (full log: $out/$format-long.log)"
             grep -E "INITED|DONE|^stat::|ERROR|broken" "$out/$format-long.log" || true
         done
@@ -147,10 +186,11 @@ case "$mode" in
         python_target "${2:-60}"
         ;;
     coverage)
+        [ $# -gt 1 ] && targets=("${@:2}")
         coverage_report
         ;;
     *)
-        echo "usage: $0 smoke | long [RUNS] | python [SECONDS] | coverage | build" >&2
+        echo "usage: $0 smoke | long [RUNS [TARGET...]] | python [SECONDS] | coverage [TARGET...] | build" >&2
         exit 2
         ;;
 esac

@@ -245,6 +245,17 @@ def test_an_overlong_line_is_counted_and_not_kept_whole():
     assert (event.position, event.detail) == (1, "x" * 200)
 
 
+@pytest.mark.parametrize("line", [
+    b"date " + b"x" * 70_000,
+    b"0.5 L1 01 Rx 1 00 SOF = " + b"1 " * 40_000,
+])
+def test_an_overlong_line_reads_the_same_whole_or_split(line):
+    text = line + b"\n0.6 L1 02 Rx 1 00\n"
+    whole, split = scanned([text]), scanned([text[:1000], text[1000:]])
+    assert rows(whole) == rows(split) == [frame(0.6, 1, 2, b"\0")]
+    assert whole.events == split.events and kinds(whole) == {"not_understood": 1}
+
+
 BLOCKS_TEXT = (HEADER + "   0.000000 Start of measurement\r\n0.1 L1 2d Rx 2 01 02 checksum = 7c\r\n"
                "0.2 Li 33 CSErr\r\n\r\nnonsense\r\n0.3 L2 01 Tx 8 01 02 03 04 05 06 07 08\r\n0.4 L1 02 Rx 1 0").encode()
 
