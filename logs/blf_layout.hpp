@@ -37,6 +37,6 @@ inline constexpr MessageLayout lin_message{0, 2, 3, 4, 16, 18, 20};
 inline constexpr MessageLayout lin_message2{bus_event_channel_at, 37, 38, 112, 120, 122, 124};
 
 inline constexpr std::uint8_t highest_id = 63;
-inline constexpr std::uint8_t tx_request = 2;  // the node's own frame, logged when it asked to send it
+inline constexpr std::uint8_t tx_request = 2;  // a node asking to send; the frame it sent is logged apart
 
 }  // namespace lin::logs::blf

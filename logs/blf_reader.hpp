@@ -191,6 +191,12 @@ private:
                        std::to_string(direction);
             });
         }
+        if (direction == tx_request) {
+            // The node asking to send: the frame it sent follows as an object of its own.
+            return add_event(EventKind::OtherLin, time, [&] {
+                return "a transmit request of identifier " + std::to_string(id);
+            });
+        }
         const std::uint16_t crc = u16(body + layout.crc);
         frames_.add(time, u16(body + layout.channel), id, dlc, body + layout.data,
                     direction == 0 ? Direction::Rx : Direction::Tx,

@@ -286,11 +286,12 @@ STREAM = b"".join([
     blf_object(1, bytes(16)),  # a CAN message
     blf_object(65, b"note" + bytes(3)),  # an application text, padded by 3
     b"junk",
-    blf_object(11, lin_message(2, 0x3C, b"\x0a" * 8, 2, crc=0x100)),  # sent on request; no checksum byte
+    blf_object(11, lin_message(2, 0x3C, b"\x0a" * 8, 1, crc=0x100)),  # no checksum byte
     blf_object(11, lin_message(2, 0x40, b"\x0a", 1)),
     blf_object(11, lin_message(2, 0x01, b"", 1)),
     blf_object(11, lin_message(2, 0x01, b"\x01", 3)),
     blf_object(11, lin_message(3, 0x02, b"\x05", 1, crc=0xA5), stamp=2_000_000_000),
+    blf_object(11, lin_message(3, 0x02, b"\x05", 2)),  # a transmit request: the frame is the one before
 ])
 
 
@@ -303,7 +304,7 @@ def test_the_object_stream_read_in_pieces_of_any_size(piece):
     assert log.data[:, :2].tolist() == [[1, 2], [10, 10], [5, 0]]
     assert log.direction.tolist() == [0, 1, 1]
     assert log.checksum.tolist() == [0x33, -1, 0xA5]
-    assert log.events.counts == {"other_bus": 1, "other": 1, "not_understood": 1, "invalid_frame": 3}
+    assert log.events.counts == {"other_bus": 1, "other": 1, "not_understood": 1, "invalid_frame": 3, "other_lin": 1}
     assert [event.position for event in log.events.first["invalid_frame"]] == [4, 5, 6]
 
 
