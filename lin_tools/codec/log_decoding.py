@@ -3,7 +3,7 @@ event-triggered answers under the frame that answered, and the recorded checksum
 
 from typing import TYPE_CHECKING, Any, Protocol
 
-from lin_tools.codec.arrays import WORD_BYTES, decode_words
+from lin_tools.codec.arrays import decode_words
 from lin_tools.codec.event_triggered import EventTriggeredFrame
 from lin_tools.codec.frame import Frame
 from lin_tools.codec.framing import protected_id
@@ -29,11 +29,15 @@ class Cluster(Protocol):
     def classic_checksum(self, frame: Frame) -> bool: ...
 
 
-def expected_checksums(np: Any, payloads: "Array", pids: "Array") -> "Array":
-    """The checksum of each row of `payloads` (N × length uint8) with its row of `pids` (0 for a
-    classic checksum): the sum with the carry added back in is the sum's remainder modulo 255,
-    except that a non-zero multiple of 255 stays 255; the checksum is its inverse."""
-    total = payloads.sum(axis=1, dtype=np.int64) + pids
+def expected_checksums(np: Any, words: "Array", pids: "Array") -> "Array":
+    """The checksum of each payload, given as one little-endian word with zeros past its length,
+    with its row of `pids` (0 for a classic checksum): the sum with the carry added back in is
+    the sum's remainder modulo 255, except that a non-zero multiple of 255 stays 255; the
+    checksum is its inverse."""
+    # The bytes added pairwise into four 16-bit lanes, then the lanes by one multiplication
+    # into the top one: no lane can carry into the next (at most 8 × 255).
+    lanes = (words & np.uint64(0x00FF00FF00FF00FF)) + ((words >> np.uint64(8)) & np.uint64(0x00FF00FF00FF00FF))
+    total = ((lanes * np.uint64(0x0001000100010001)) >> np.uint64(48)).astype(np.int64) + pids
     folded = total % 255
     folded[(folded == 0) & (total != 0)] = 255
     checksums: Array = (255 - folded).astype(np.int16)
@@ -72,8 +76,7 @@ def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, words: 
         pids = np.zeros(len(rows), dtype=np.int64)
         if not cluster.classic_checksum(frame):
             pids = _pid_table(np)[log.frame_id[rows]]
-        payloads = row_words.view(np.uint8).reshape(len(rows), WORD_BYTES)
-        ok = expected_checksums(np, payloads, pids) == recorded
+        ok = expected_checksums(np, row_words, pids) == recorded
         failures = int((has_checksum & ~ok).sum())
         if has_checksum.all():
             columns["checksum_ok"] = ok

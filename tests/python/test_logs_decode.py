@@ -89,9 +89,9 @@ def test_checksum_ok_follows_each_publishers_revision(mixed, frame_id, data, rec
 @pytest.mark.parametrize("data", [b"", b"\x00", b"\xff", b"\xff\x01", b"\x80\x80", b"\xff" * 8, bytes(range(1, 9))])
 @pytest.mark.parametrize("pid", [0, 0x80, 0xFF])
 def test_vectorised_checksum_equals_the_bytewise_one(data, pid):
-    payloads = numpy.frombuffer(data, dtype=numpy.uint8).reshape(1, len(data))
+    words = numpy.frombuffer(data.ljust(8, b"\0"), dtype="<u8")
     expected = checksum(data, pid) if pid else checksum(data)
-    assert expected_checksums(numpy, payloads, numpy.array([pid])).tolist() == [expected]
+    assert expected_checksums(numpy, words, numpy.array([pid])).tolist() == [expected]
 
 
 def test_what_does_not_decode_is_counted(mixed):
