@@ -152,7 +152,7 @@ class _Objects:
             records["data"] = frames.data[rows]
             records["direction"] = frames.direction[rows]
             checksum = frames.checksum[rows]
-            records["crc"] = numpy.where(checksum < 0, NO_CHECKSUM_CRC, checksum)
+            records["crc"] = numpy.where(checksum < 0, NO_CHECKSUM_CRC, checksum.astype(numpy.uint16))
             if self.message_type == MESSAGE_TYPES["LinMessage2"]:
                 records["start_of_frame"] = records["time_stamp"]
                 records["baud_rate"] = BAUD_RATE
