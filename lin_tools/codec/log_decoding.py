@@ -49,8 +49,8 @@ def _pid_table(np: Any) -> "Array":
     return table
 
 
-def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, words: "Array", rows: "Array",
-                 via_event: "Array | None", scaling: bool, decode_choices: bool) -> FrameTable:
+def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, words: "Array", pids: "Array",
+                 rows: "Array", via_event: "Array | None", scaling: bool, decode_choices: bool) -> FrameTable:
     right_length = log.length[rows] == frame.length
     wrong_length = int(len(rows) - right_length.sum())
     if wrong_length:
@@ -73,10 +73,10 @@ def _frame_table(np: Any, cluster: Cluster, frame: Frame, log: FrameLog, words: 
     recorded = log.checksum[rows]
     has_checksum = recorded >= 0
     if has_checksum.any():
-        pids = np.zeros(len(rows), dtype=np.int64)
+        row_pids = np.zeros(len(rows), dtype=np.int64)
         if not cluster.classic_checksum(frame):
-            pids = _pid_table(np)[log.frame_id[rows]]
-        ok = expected_checksums(np, row_words, pids) == recorded
+            row_pids = pids[log.frame_id[rows]]
+        ok = expected_checksums(np, row_words, row_pids) == recorded
         failures = int((has_checksum & ~ok).sum())
         if has_checksum.all():
             columns["checksum_ok"] = ok
@@ -139,7 +139,8 @@ def decode_log(cluster: Cluster, log: FrameLog, scaling: bool, decode_choices: b
         rows = rows_of(frame.frame_id)
         if frame.name in answers:
             rows, via_event = _in_order(np, rows, answers[frame.name])
-        tables[frame.name] = _frame_table(np, cluster, frame, log, words, rows, via_event, scaling, decode_choices)
+        tables[frame.name] = _frame_table(np, cluster, frame, log, words, pids, rows, via_event, scaling,
+                                           decode_choices)
     unknown = {frame_id: int(counts[frame_id]) for frame_id in range(len(counts))
                if counts[frame_id] and frame_id not in owner and frame_id not in event_ids}
     return DecodedLog(tables, unknown, unmatched, log.events)

@@ -10,7 +10,7 @@ from importlib.metadata import version
 from lin_tools.codec import Cluster, LoadError, load_file
 from lin_tools.command_line import DISTRIBUTION, run_command
 from lin_tools.logs.frame_log import LogEvents
-from lin_tools.logs.frame_table import FrameTable
+from lin_tools.logs.frame_table import TEXT_SUFFIX, FrameTable
 from lin_tools.logs.log_error import LogError
 from lin_tools.logs.reading import SUFFIXES, read_log
 from lin_tools.logs.table_files import OutputFormat, TableFile
@@ -166,7 +166,7 @@ def _trimmed(table: FrameTable, signals: set[str] | None) -> FrameTable:
         return table
     frame_signals = {name for name in table.columns if name not in ("time", "channel")}
     dropped = {name for name in frame_signals
-               if name.split(".")[0] not in signals and name not in ("event_triggered", "checksum_ok")}
+               if name.removesuffix(TEXT_SUFFIX) not in signals and name not in ("event_triggered", "checksum_ok")}
     return FrameTable(table.name, table.frame_id, {k: v for k, v in table.columns.items() if k not in dropped},
                       table.wrong_length, table.checksum_failures)
 

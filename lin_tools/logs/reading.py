@@ -91,7 +91,7 @@ def read_log(path: str | os.PathLike[str], *, format: LogFormat | None = None,
 def read_log(path: str | os.PathLike[str], *, format: LogFormat | None = None,
              channels: Collection[int] | None = None,
              chunk_frames: int | None = None) -> FrameLog | Iterator[FrameLog]:
-    """The LIN frames of the log at `path` (Vector ASC or BLF, or MDF4 with the ``logs``
+    """The LIN frames of the log at `path` (Vector ASC or BLF, or MDF4 with the ``mdf``
     extra), the format told by the suffix or by `format`, only those on `channels` if given.
 
     Without `chunk_frames`, one FrameLog of the whole log. With it, an iterator of FrameLogs
