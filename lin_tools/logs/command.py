@@ -53,7 +53,8 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument("--ldf", required=True, help="the LDF whose frames and signals decode the logs")
     parser.add_argument("-o", "--output-dir", default="decoded", metavar="DIR",
                         help="where the files go, one folder per frame (default: decoded)")
-    parser.add_argument("--output", choices=("parquet", "csv"), default="parquet", help="file format (default: parquet)")
+    parser.add_argument("--output", choices=("parquet", "csv"), default="parquet",
+                        help="file format (default: parquet)")
     parser.add_argument("--frames", metavar="A,B", help="only these frames")
     parser.add_argument("--signals", metavar="X,Y", help="only these signals (and only frames that carry one)")
     parser.add_argument("--raw", action="store_true", help="raw signal values, without the encodings' scaling")
@@ -130,7 +131,8 @@ class Progress:
     def update(self, index: int, name: str, frames: int) -> None:
         if self.shown:
             done = "#" * (20 * index // max(self.total, 1))
-            sys.stderr.write(f"\r[{done:<20}] {index + 1}/{self.total} {os.path.basename(name)}: {frames:,} frames\x1b[K")
+            shown = f"{index + 1}/{self.total} {os.path.basename(name)}: {frames:,} frames"
+            sys.stderr.write(f"\r[{done:<20}] {shown}\x1b[K")
             sys.stderr.flush()
 
     def close(self) -> None:
