@@ -22,7 +22,8 @@ def arrow(module: str = "pyarrow") -> Any:
     try:
         return importlib.import_module(module)
     except ImportError:
-        raise ImportError("Arrow tables and Parquet need pyarrow: pip install 'lin-description-parsers[logs]'") from None
+        raise ImportError("Arrow tables and Parquet need pyarrow: "
+                          "pip install 'lin-description-parsers[logs]'") from None
 
 
 class FrameTable:

@@ -78,8 +78,8 @@ def _frames(np: Any, records: Any, times: Any, first_row: int, group: int, sourc
                           [LogEvent("invalid_frame", float(times[row]), first_row + int(row), "object",
                                     f"group {group}: identifier {frame_id[row]}, length {length[row]}")
                            for row in invalid[:5]])
-    return FrameLog(**{name: np.ascontiguousarray(column, dtype=COLUMN_TYPES[name]) for name, column in columns.items()},
-                    events=events, start_time=start, source=source)
+    contiguous = {name: np.ascontiguousarray(column, dtype=COLUMN_TYPES[name]) for name, column in columns.items()}
+    return FrameLog(**contiguous, events=events, start_time=start, source=source)
 
 
 def mdf_parts(path: str) -> Iterator[FrameLog]:
