@@ -79,5 +79,5 @@ class DecodeSummary:
         return totals
 
     def __repr__(self) -> str:
-        return (f"<DecodeSummary {len(self.logs)} logs decoded, {len(self.failed)} failed, {self.frames:,} frames "
-                f"into {self.out_dir}>")
+        logs = f"{len(self.logs)} log{'' if len(self.logs) == 1 else 's'}"
+        return f"<DecodeSummary: {logs} decoded, {len(self.failed)} failed, {self.frames:,} frames into {self.out_dir}>"

@@ -151,3 +151,10 @@ def test_a_worker_killed_mid_run_loses_and_doubles_nothing(tmp_path, cluster):
     summary = result["summary"]
     assert summary.failed == {} and len(summary.logs) == 40
     assert_written_as_decoded_whole(out, logs, cluster)
+
+
+def test_without_dask_the_fleet_extra_is_named(tmp_path, logs, cluster, monkeypatch):
+    import sys
+    monkeypatch.setitem(sys.modules, "distributed", None)
+    with pytest.raises(ImportError, match=r"pip install 'lin-description-parsers\[fleet\]'"):
+        decode_logs(logs[:1], cluster, tmp_path / "out")

@@ -14,6 +14,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = [
     ("## Signal values in and out of frames", ["numpy"]),
     ("## Recorded traffic", ["numpy", "pandas", "pyarrow"]),
+    ("## Many logs at once on Dask", ["numpy", "pandas", "pyarrow", "dask", "distributed"]),
 ]
 
 
