@@ -3,6 +3,7 @@ log is planned, its parts are decoded, the parts' seams checked, and files that 
 removed. Whatever runs the tasks, the files and the counts are the same."""
 
 import os
+import re
 from collections.abc import Callable, Sequence
 from typing import Any, Protocol, TypeVar
 
@@ -14,6 +15,9 @@ from lin_tools.logs.log_summary import LogSummary
 from lin_tools.logs.part_decoding import DecodeOptions, LogPlan, PartResult, decode_part, plan_log, tidy
 
 Result = TypeVar("Result")
+
+# What a part's number adds to its log's name in its files' names.
+PART_SUFFIX = re.compile(r"-\d{4,}$")
 
 
 class Runner(Protocol):
@@ -29,14 +33,20 @@ def failure_text(error: Exception) -> str:
 
 
 def check_names(logs: Sequence[str], options: DecodeOptions) -> None:
-    """Raises ValueError when two logs would write the same files, before any is written."""
-    seen: dict[str, str] = {}
+    """Raises ValueError when two logs would write the same files, before any is written: logs
+    of one name, or one named as a part of the other is (``run`` and ``run-0001``)."""
+    stems: dict[str, str] = {}
     for log in logs:
         stem = os.path.splitext(os.path.basename(log))[0]
-        if stem in seen:
-            raise ValueError(f"{seen[stem]} and {log} would write the same files (<frame>/{stem}.{options.output}); "
+        if stem in stems:
+            raise ValueError(f"{stems[stem]} and {log} would write the same files (<frame>/{stem}.{options.output}); "
                              "decode them into different directories")
-        seen[stem] = log
+        stems[stem] = log
+    for stem, log in stems.items():
+        whole = stems.get(PART_SUFFIX.sub("", stem), log)
+        if whole != log:
+            raise ValueError(f"{whole} and {log} would write the same files (<frame>/{stem}.{options.output}, "
+                             f"also a part of {whole}); decode them into different directories")
 
 
 def decode_batch(logs: Sequence[str], cluster: Cluster, options: DecodeOptions, run: Runner, *,
@@ -63,9 +73,12 @@ def decode_batch(logs: Sequence[str], cluster: Cluster, options: DecodeOptions, 
     # A log whose parts do not meet as the whole log reads is decoded again whole.
     again = [log for log, parts in results.items()
              if len(parts) > 1 and _all_decoded(parts) and not _seamless(parts)]
+    # Every file written, also those of parts decoded again, whose leftovers go in the end.
+    every_written = [path for parts in results.values() for path in _written(parts)]
     for log, outcome in zip(again, run(decode_part, [(LogPart(log), cluster, options, None) for log in again])):
         stale += _written(results[log])
         results[log] = [outcome]
+        every_written += _written([outcome])
     for log, parts in results.items():
         failure = next((outcome for outcome in parts if isinstance(outcome, Exception)), None)
         written = _written(parts)
@@ -79,7 +92,6 @@ def decode_batch(logs: Sequence[str], cluster: Cluster, options: DecodeOptions, 
             summary.files.setdefault(frame, []).extend(
                 result.files[frame] for result in parts if isinstance(result, PartResult) and frame in result.files)
     summary.files = {frame: files for frame, files in summary.files.items() if files}
-    every_written = [path for parts in results.values() for path in _written(parts)]
     if stale or every_written:
         for tidied in run(tidy, [(sorted(set(stale)), every_written)]):
             if isinstance(tidied, Exception):

@@ -125,11 +125,15 @@ def test_strict_fails_on_checksums_and_unknown_identifiers(tmp_path, capsys, row
     assert run(log, "--ldf", EXAMPLE, "-o", tmp_path / "out", *(["--strict"] if strict else [])) == status
 
 
-def test_logs_of_the_same_name_are_refused_before_anything_is_written(tmp_path, capsys):
+@pytest.mark.parametrize("names", [
+    ("a/run.mf4", "b/run.mf4"),
+    ("a/run.mf4", "a/run-0001.mf4"),   # the name of the first's part 1
+])
+def test_logs_of_the_same_name_are_refused_before_anything_is_written(tmp_path, capsys, names):
     (tmp_path / "a").mkdir()
     (tmp_path / "b").mkdir()
-    first = write_log(tmp_path / "a" / "run.mf4", GOOD)
-    second = write_log(tmp_path / "b" / "run.mf4", GOOD)
+    first = write_log(tmp_path / names[0], GOOD)
+    second = write_log(tmp_path / names[1], GOOD)
     assert run(first, second, "--ldf", EXAMPLE, "-o", tmp_path / "out") == 2
     assert "would write the same files" in capsys.readouterr().err
     assert not (tmp_path / "out").exists()
