@@ -28,6 +28,8 @@ public:
 
     void skip_broken(std::int64_t file_offset, const std::string& reason) { reader_.skip_broken(file_offset, reason); }
 
+    std::size_t wanted() const { return reader_.wanted(); }
+
     pybind11::tuple take() { return take_gathered(reader_.frames(), reader_.events()); }
 
     pybind11::tuple finish(std::optional<std::int64_t> cut_at) {
@@ -46,6 +48,7 @@ void register_blf_objects(pybind11::module_& module) {
         .def(pybind11::init<>())
         .def("feed", &BlfObjects::feed, pybind11::arg("data"), pybind11::arg("file_offset"))
         .def("skip_broken", &BlfObjects::skip_broken, pybind11::arg("file_offset"), pybind11::arg("reason"))
+        .def("wanted", &BlfObjects::wanted)
         .def("take", &BlfObjects::take)
         .def("finish", &BlfObjects::finish, pybind11::arg("cut_at") = pybind11::none());
 }

@@ -65,6 +65,17 @@ public:
         searching_ = false;
     }
 
+    // How many more bytes end the object held, its padding included: feeding exactly these
+    // stops the stream right after it, where the next object starts. 0 when nothing is held,
+    // and while searching after damage, where no object end is known.
+    std::size_t wanted() const {
+        if (searching_) return 0;
+        if (stream_.empty()) return padding_;
+        if (stream_.size() < base_header_size) return base_header_size - stream_.size();
+        if (!starts_object(stream_.data())) return 0;
+        return u32(stream_.data() + 8) - stream_.size();
+    }
+
     // What the objects read so far gave, to be taken and cleared by the caller.
     FrameColumns& frames() { return frames_; }
     EventTally& events() { return events_; }

@@ -3,17 +3,20 @@
 import argparse
 import os
 import sys
-from collections.abc import Sequence
-from dataclasses import dataclass, field
+import functools
+from collections.abc import Callable, Sequence
+from dataclasses import dataclass
 from importlib.metadata import version
+from typing import Any
 
-from lin_tools.codec import Cluster, LoadError, load_file
+from lin_tools.codec import LoadError, load_file
 from lin_tools.command_line import DISTRIBUTION, run_command
-from lin_tools.logs.frame_log import LogEvents
-from lin_tools.logs.frame_table import TEXT_SUFFIX, FrameTable
+from lin_tools.logs.log_batch import Result, check_names, decode_batch
 from lin_tools.logs.log_error import LogError
-from lin_tools.logs.reading import SUFFIXES, read_log
-from lin_tools.logs.table_files import OutputFormat, TableFile
+from lin_tools.logs.log_parts import LogPart
+from lin_tools.logs.part_decoding import DecodeOptions, chosen_frames
+from lin_tools.logs.reading import logs_under
+from lin_tools.logs.table_files import OutputFormat
 
 DESCRIPTION = """\
 Decodes LIN frames recorded in Vector ASC or BLF logs, or MDF4 bus logging (with the mdf
@@ -24,12 +27,15 @@ too; each file is written under a temporary name and renamed when complete.
 
 A directory given as LOG stands for every .asc, .blf, .mf4 and .mdf file under it.
 
+Logs are decoded one after the other here, or with --workers or --scheduler as tasks on a Dask
+cluster (the fleet extra), each log a task, or each part of it with --chunk-frames. A task that
+is run again after its worker died replaces its files whole. Workers open the logs and write DIR
+by the paths given here, so on a cluster of several machines every one must see them there.
+
 Exit status: 0 when all went well; 1 with --strict when a checksum failed or a frame identifier
 was not in the LDF; 2 when the LDF or a log could not be read, or a log's output files already
 exist (without --force). A log that fails does not stop the others.
 """
-
-CHUNK_FRAMES = 1 << 20
 
 
 @dataclass
@@ -44,6 +50,9 @@ class Arguments:
     decode_choices: bool
     strict: bool
     force: bool
+    workers: int | None
+    scheduler: str | None
+    chunk_frames: int | None
 
 
 def argument_parser() -> argparse.ArgumentParser:
@@ -63,77 +72,49 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument("--strict", action="store_true",
                         help="exit 1 when a checksum failed or a frame identifier is not in the LDF")
     parser.add_argument("--force", action="store_true", help="replace output files that already exist")
+    spread = parser.add_mutually_exclusive_group()
+    spread.add_argument("--workers", type=_positive, metavar="N",
+                        help="decode on a local Dask cluster of N worker processes (the fleet extra)")
+    spread.add_argument("--scheduler", metavar="ADDRESS",
+                        help="decode on the Dask cluster of this scheduler, such as tcp://host:8786; every "
+                             "worker must see the logs and DIR under the same paths (the fleet extra)")
+    parser.add_argument("--chunk-frames", type=_positive, metavar="N",
+                        help="decode a log of more frames in parts of about N frames, each a task of its own "
+                             "written to <frame>/<log>-<part>.parquet (ASC and BLF; default: a task per log)")
     parser.add_argument("--version", action="version", version=f"%(prog)s {version(DISTRIBUTION)}")
     return parser
 
 
-def logs_named(name: str) -> list[str]:
-    """The logs a name stands for: the file itself, or every log under a directory, sorted."""
-    if not os.path.isdir(name):
-        return [name]
-    return sorted(os.path.join(folder, file) for folder, _, files in os.walk(name) for file in files
-                  if os.path.splitext(file)[1].lower() in SUFFIXES)
-
-
-@dataclass
-class LogSummary:
-    """What one log came to."""
-
-    name: str
-    rows: dict[str, int] = field(default_factory=dict)
-    wrong_length: dict[str, int] = field(default_factory=dict)
-    checksum_failures: dict[str, int] = field(default_factory=dict)
-    unknown_ids: dict[int, int] = field(default_factory=dict)
-    unmatched_event_triggered: dict[str, int] = field(default_factory=dict)
-    events: LogEvents = field(default_factory=LogEvents)
-    frames: int = 0
-
-    def add(self, table: FrameTable) -> None:
-        for counts, count in ((self.rows, len(table)), (self.wrong_length, table.wrong_length),
-                              (self.checksum_failures, table.checksum_failures)):
-            if count:
-                counts[table.name] = counts.get(table.name, 0) + count
-
-    def text(self) -> str:
-        lines = [f"{self.name}: {self.frames:,} frames"]
-        for name, count in self.rows.items():
-            extras = [f"{what} {counts[name]:,}" for what, counts in
-                      (("wrong length", self.wrong_length), ("checksum failures", self.checksum_failures))
-                      if counts.get(name)]
-            rows = f"{count:,} row{'' if count == 1 else 's'}"
-            lines.append(f"  {name}: {rows}" + (f" ({', '.join(extras)})" if extras else ""))
-        for name, count in self.wrong_length.items():
-            if name not in self.rows:
-                lines.append(f"  {name}: 0 rows (wrong length {count:,})")
-        if self.unknown_ids:
-            listed = ", ".join(f"0x{frame_id:02X} ({count:,})" for frame_id, count in sorted(self.unknown_ids.items()))
-            lines.append(f"  unknown identifiers: {listed}")
-        for name, count in self.unmatched_event_triggered.items():
-            lines.append(f"  {name}: {count:,} answers naming none of its frames")
-        if self.events.counts:
-            listed = ", ".join(f"{kind} {count:,}" for kind, count in self.events.counts.items())
-            lines.append(f"  events: {listed}")
-        return "\n".join(lines)
-
-    @property
-    def findings(self) -> bool:
-        return bool(self.unknown_ids or any(self.checksum_failures.values()))
+def _positive(text: str) -> int:
+    try:
+        number = int(text)
+    except ValueError:
+        number = 0
+    if number < 1:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a positive whole number")
+    return number
 
 
 class Progress:
     """A line on a terminal's standard error, rewritten as chunks are decoded; nothing when
     standard error is not a terminal."""
 
-    def __init__(self, total: int) -> None:
-        self.total = total
+    def __init__(self, logs: Sequence[str]) -> None:
+        self.logs = {log: index for index, log in reversed(list(enumerate(logs)))}
         self.shown = sys.stderr.isatty()
 
-    def update(self, index: int, name: str, frames: int) -> None:
-        if self.shown:
-            done = "#" * (20 * index // max(self.total, 1))
-            shown = f"{index + 1}/{self.total} {os.path.basename(name)}: {frames:,} frames"
-            sys.stderr.write(f"\r[{done:<20}] {shown}\x1b[K")
+    def of(self, part: LogPart) -> Callable[[int], None] | None:
+        """What shows how far `part` has come, given its frames decoded so far."""
+        if not self.shown:
+            return None
+        index, total = self.logs[part.path], len(self.logs)
+        done = "#" * (20 * index // max(total, 1))
+        name = os.path.basename(part.path) + ("" if part.index is None else f" part {part.index + 1}/{part.count}")
+
+        def show(frames: int) -> None:
+            sys.stderr.write(f"\r[{done:<20}] {index + 1}/{total} {name}: {frames:,} frames\x1b[K")
             sys.stderr.flush()
+        return show
 
     def close(self) -> None:
         if self.shown:
@@ -141,81 +122,19 @@ class Progress:
             sys.stderr.flush()
 
 
-def _selected(cluster: Cluster, arguments: Arguments) -> dict[str, set[str] | None]:
-    """The frames to write, each with the signals to keep (None: all); ValueError names what is unknown."""
-    names = [frame.name for frame in cluster.frames]
-    wanted = names if arguments.frames is None else [name.strip() for name in arguments.frames.split(",")]
-    unknown = [name for name in wanted if name not in names]
-    if unknown:
-        raise ValueError(f"the LDF has no frame {', '.join(unknown)}")
-    if arguments.signals is None:
-        return {name: None for name in wanted}
-    signals = {name.strip() for name in arguments.signals.split(",")}
-    carried = {signal.name for frame in cluster.frames for signal in frame.signals}
-    missing = sorted(signals - carried)
-    if missing:
-        raise ValueError(f"no frame of the LDF carries signal {', '.join(missing)}")
-    chosen: dict[str, set[str] | None] = {}
-    for name in wanted:
-        kept = {signal.name for signal in cluster.get_frame(name).signals} & signals
-        if kept:
-            chosen[name] = kept
-    return chosen
+def _listed(text: str | None) -> list[str] | None:
+    return None if text is None else [name.strip() for name in text.split(",")]
 
 
-def _trimmed(table: FrameTable, signals: set[str] | None) -> FrameTable:
-    if signals is None:
-        return table
-    frame_signals = {name for name in table.columns if name not in ("time", "channel")}
-    dropped = {name for name in frame_signals
-               if name.removesuffix(TEXT_SUFFIX) not in signals and name not in ("event_triggered", "checksum_ok")}
-    return FrameTable(table.name, table.frame_id, {k: v for k, v in table.columns.items() if k not in dropped},
-                      table.wrong_length, table.checksum_failures)
-
-
-def _output_path(arguments: Arguments, frame: str, log: str) -> str:
-    stem = os.path.splitext(os.path.basename(log))[0]
-    return os.path.join(arguments.output_dir, frame, f"{stem}.{arguments.output}")
-
-
-
-def decode_one(name: str, cluster: Cluster, chosen: dict[str, set[str] | None], arguments: Arguments,
-               progress: Progress, index: int) -> LogSummary:
-    """Decodes one log into its files; raises LogError or OSError when it cannot."""
-    summary = LogSummary(name)
-    targets = {frame: _output_path(arguments, frame, name) for frame in chosen}
-    existing = [path for path in targets.values() if os.path.exists(path)]
-    if existing and not arguments.force:
-        raise LogError(f"{name}: {existing[0]} already exists (--force replaces it)")
-    files: dict[str, TableFile] = {}
-    try:
-        for chunk in read_log(name, chunk_frames=CHUNK_FRAMES):
-            decoded = cluster.decode_log(chunk, scaling=not arguments.raw, decode_choices=arguments.decode_choices)
-            summary.frames += len(chunk)
-            summary.events = summary.events + chunk.events
-            for frame_id, count in decoded.unknown_ids.items():
-                summary.unknown_ids[frame_id] = summary.unknown_ids.get(frame_id, 0) + count
-            for etf, count in decoded.unmatched_event_triggered.items():
-                summary.unmatched_event_triggered[etf] = summary.unmatched_event_triggered.get(etf, 0) + count
-            for frame, signals in chosen.items():
-                table = decoded[frame]
-                summary.add(table)
-                if len(table):
-                    if frame not in files:
-                        files[frame] = TableFile(targets[frame], arguments.output)
-                    files[frame].append(_trimmed(table, signals))
-            progress.update(index, name, summary.frames)
-        for file in files.values():
-            file.commit()
-    except BaseException:
-        for file in files.values():
-            file.abandon()
-        raise
-    # A frame without rows this time leaves no file: one kept from an earlier run would be stale.
-    for frame, path in targets.items():
-        if frame not in files and os.path.exists(path):
-            os.unlink(path)
-    return summary
+def _serial(task: Callable[..., Result], calls: Sequence[tuple[Any, ...]]) -> list[Result | Exception]:
+    """Runs each call here, in order; a log that cannot be read fails its own call."""
+    outcomes: list[Result | Exception] = []
+    for call in calls:
+        try:
+            outcomes.append(task(*call))
+        except (LogError, OSError) as failure:
+            outcomes.append(failure)
+    return outcomes
 
 
 def main(argv: Sequence[str] | None = None) -> int:
@@ -226,31 +145,33 @@ def command(argv: Sequence[str] | None) -> int:
     arguments = Arguments(**vars(argument_parser().parse_args(argv)))
     try:
         cluster = load_file(arguments.ldf)
-        chosen = _selected(cluster, arguments)
+        options = DecodeOptions(arguments.output_dir, chosen_frames(cluster, _listed(arguments.frames),
+                                                                    _listed(arguments.signals)),
+                                arguments.output, scaling=not arguments.raw, decode_choices=arguments.decode_choices)
+        logs = [log for name in arguments.logs for log in logs_under(name)]
+        check_names(logs, options)
     except (LoadError, ValueError) as failure:
         print(f"lin-decode: {failure}", file=sys.stderr)
         return 2
-    logs = [log for name in arguments.logs for log in logs_named(name)]
-    outputs: dict[str, str] = {}
-    for log in logs:
-        stem = os.path.splitext(os.path.basename(log))[0]
-        if stem in outputs:
-            print(f"lin-decode: {outputs[stem]} and {log} would write the same files "
-                  f"(<frame>/{stem}.{arguments.output}); decode them into different directories", file=sys.stderr)
-            return 2
-        outputs[stem] = log
-    status = 0
-    progress = Progress(len(logs))
-    for index, log in enumerate(logs):
+    batch = functools.partial(decode_batch, logs, cluster, options, chunk_frames=arguments.chunk_frames,
+                              overwrite=arguments.force, overwrite_hint="--force")
+    if arguments.workers is None and arguments.scheduler is None:
+        progress = Progress(logs)
         try:
-            summary = decode_one(log, cluster, chosen, arguments, progress, index)
-        except (LogError, OSError) as failure:
+            summary = batch(_serial, progress=progress.of)
+        finally:
             progress.close()
-            print(f"lin-decode: {failure}", file=sys.stderr)
+    else:
+        from lin_tools.fleet.dask_runner import DaskRunner, dask_client
+        with dask_client(workers=arguments.workers, scheduler=arguments.scheduler) as client:
+            summary = batch(DaskRunner(client))
+    status = 0
+    for log in logs:
+        if log in summary.failed:
+            print(f"lin-decode: {summary.failed[log]}", file=sys.stderr)
             status = 2
-            continue
-        progress.close()
-        print(summary.text())
-        if arguments.strict and summary.findings and status == 0:
-            status = 1
+        else:
+            print(summary.logs[log].text())
+            if arguments.strict and summary.logs[log].findings and status == 0:
+                status = 1
     return status

@@ -29,6 +29,14 @@ def format_of(path: str, format: LogFormat | None) -> LogFormat:
     return found
 
 
+def logs_under(name: str) -> list[str]:
+    """The logs a name stands for: the file itself, or every log under a directory, sorted."""
+    if not os.path.isdir(name):
+        return [name]
+    return sorted(os.path.join(folder, file) for folder, _, files in os.walk(name) for file in files
+                  if os.path.splitext(file)[1].lower() in SUFFIXES)
+
+
 def _reader(format: LogFormat) -> Callable[[str], Iterator[FrameLog]]:
     if format == "asc":
         from lin_tools.logs.asc import asc_parts
@@ -59,7 +67,7 @@ def _on_channels(parts: Iterator[FrameLog], channels: Collection[int] | None) ->
         yield part.select(np.isin(part.channel, wanted))
 
 
-def _in_chunks(parts: Iterator[FrameLog], chunk_frames: int) -> Iterator[FrameLog]:
+def in_chunks(parts: Iterator[FrameLog], chunk_frames: int) -> Iterator[FrameLog]:
     """The frames of `parts` in chunks of exactly `chunk_frames`, the last one fewer; each
     chunk carries the events read with it. An empty log gives one empty chunk, so that its
     events and start time are not lost."""
@@ -108,4 +116,4 @@ def read_log(path: str | os.PathLike[str], *, format: LogFormat | None = None,
     parts = _on_channels(_reader(format_of(name, format))(name), channels)
     if chunk_frames is None:
         return FrameLog.concatenate(list(parts))
-    return _in_chunks(parts, chunk_frames)
+    return in_chunks(parts, chunk_frames)

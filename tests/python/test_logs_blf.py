@@ -10,7 +10,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 from bench.logs.traffic import GeneratedEvent, Traffic
-from lin_tools.logs import FrameLog, LogError, blf, read_log
+from lin_tools.logs import FrameLog, LogError, blf, blf_file, read_log
 from lin_tools.logs.native import gathered_log, native_module
 
 numpy = pytest.importorskip("numpy")
@@ -132,7 +132,7 @@ def test_containers_are_read_in_blocks_of_any_size(tmp_path, monkeypatch, compre
     traffic = make_traffic(200)
     path = tmp_path / "blocks.blf"
     write_blf(str(path), traffic, compression_level=compression_level, container_bytes=1 << 20)
-    monkeypatch.setattr(blf, "BLOCK_BYTES", 61)
+    monkeypatch.setattr(blf_file, "BLOCK_BYTES", 61)
     log = read_log(path)
     assert_same_frames(log, traffic.frames)
     assert log.events.total == 0
@@ -150,7 +150,7 @@ def test_parts_hold_a_bounded_number_of_frames(tmp_path, monkeypatch):
     traffic = make_traffic(100)
     path = tmp_path / "parts.blf"
     write_blf(str(path), traffic, container_bytes=256)
-    monkeypatch.setattr(blf, "PART_FRAMES", 10)
+    monkeypatch.setattr(blf_file, "PART_FRAMES", 10)
     parts = list(blf.blf_parts(str(path)))
     assert len(parts) > 5 and max(len(part) for part in parts) < 20
     assert_same_frames(FrameLog.concatenate(parts), traffic.frames)
@@ -175,7 +175,7 @@ def test_a_file_cut_anywhere_keeps_the_frames_before_the_cut(tmp_path, compressi
     assert compression_level or ends[-1] == len(content)
     cut = tmp_path / "cut.blf"
     kept_before = 0
-    for size in range(len(blf.SIGNATURE), len(content)):
+    for size in range(len(blf_file.SIGNATURE), len(content)):
         cut.write_bytes(content[:size])
         log = read_log(cut)
         assert_same_frames(log, traffic.frames.select(slice(0, len(log))))
@@ -363,5 +363,5 @@ def test_a_file_cut_in_its_header_is_an_empty_truncated_log(tmp_path):
 
 
 def test_start_time_of_a_systemtime():
-    assert blf.start_time((2026, 12, 5, 18, 9, 30, 15, 250)) == datetime.datetime(2026, 12, 18, 9, 30, 15, 250000)
-    assert blf.start_time((0,) * 8) is None
+    assert blf_file.start_time((2026, 12, 5, 18, 9, 30, 15, 250)) == datetime.datetime(2026, 12, 18, 9, 30, 15, 250000)
+    assert blf_file.start_time((0,) * 8) is None

@@ -6,7 +6,7 @@ import pytest
 numpy = pytest.importorskip("numpy")
 
 from lin_tools.logs import FrameLog, LogError, LogEvent, LogEvents, read_log  # noqa: E402
-from lin_tools.logs.reading import _in_chunks  # noqa: E402
+from lin_tools.logs.reading import in_chunks  # noqa: E402
 from logs_support import frame_log  # noqa: E402
 
 
@@ -58,15 +58,15 @@ def parts(*sizes, events_at=()):
     ((0,), 3, [0]),          # an empty log still gives one chunk
 ])
 def test_chunks_are_exactly_the_size_asked(sizes, chunk, expected):
-    chunks = list(_in_chunks(iter(parts(*sizes)), chunk))
+    chunks = list(in_chunks(iter(parts(*sizes)), chunk))
     assert [len(c) for c in chunks] == expected
     assert numpy.concatenate([c.frame_id for c in chunks]).tolist() == list(range(sum(sizes)))
 
 
 def test_events_ride_with_the_chunk_they_were_read_in():
-    chunks = list(_in_chunks(iter(parts(3, 3, 3, events_at=(1, 2))), 2))
+    chunks = list(in_chunks(iter(parts(3, 3, 3, events_at=(1, 2))), 2))
     assert [c.events.counts.get("wakeup", 0) for c in chunks] == [0, 1, 0, 1, 0]
-    tail = list(_in_chunks(iter(parts(4, 0, events_at=(1,))), 2))
+    tail = list(in_chunks(iter(parts(4, 0, events_at=(1,))), 2))
     assert [len(c) for c in tail] == [2, 2, 0] and tail[-1].events.counts == {"wakeup": 1}
 
 
