@@ -1,6 +1,6 @@
 """Benchmarks decoding a fleet of logs on Dask: ASC logs of CANoe's full lines, generated from the
 bundled example cluster, each decoded into a Parquet file per frame, in one process and by
-`lin_tools.decode_logs` on a local Dask cluster of one worker process and of two.
+`lin_tools.fleet.decode_logs` on a local Dask cluster of one worker process and of two.
 
     PYTHONPATH=. python bench/fleet.py [--logs 40] [--mb 50] [--runs 3] [--write]
 
@@ -9,13 +9,14 @@ digest being that of bench/logs/'s sources. Times are wall-clock medians (the wo
 processes, so the client's CPU time says nothing), each run writing into a fresh temporary
 directory that is removed after it:
 
-- serial: `lin-decode LOG... --ldf cluster.ldf -o DIR` in this process, one log after another.
+- one process: `lin-decode LOG... --ldf cluster.ldf -o DIR` here, which runs the same tasks as
+  `decode_logs`, one after another.
 - Dask: `decode_logs` on a `distributed.LocalCluster` of one and of two single-threaded worker
-  processes; the cluster is started and each worker has imported what decoding needs before the
-  clock starts.
+  processes, a task per log; the cluster is started and each worker has imported what decoding
+  needs before the clock starts.
 
 Speedup is the one-worker time over the two-worker time; overhead the one-worker time over the
-serial time, less one. Beside each time, the CPU seconds its decoding processes spent show how
+one-process time, less one. Beside each time, the CPU seconds its decoding processes spent show how
 many cores it kept busy. --write records the figures as bench/results/fleet.md and rewrites
 bench/RESULTS.md.
 """
@@ -28,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import warnings
 from collections.abc import Callable, Iterator
 from datetime import datetime
 from pathlib import Path
@@ -74,8 +76,6 @@ def fleet(count: int, megabytes: float) -> list[Path]:
 def warm() -> None:
     """What decoding imports, imported before the clock starts, in whichever process runs it:
     pyarrow imports pandas, where installed, the first time it builds a table."""
-    import contextlib
-
     import lin_tools.logs.command  # noqa: F401
     import pyarrow.parquet  # noqa: F401
     with contextlib.suppress(ImportError):
@@ -119,8 +119,10 @@ def serial(paths: list[Path]) -> Way:
 def on_dask(paths: list[Path], workers: int) -> Iterator[Way]:
     from distributed import Client, LocalCluster
 
-    from lin_tools import decode_logs
+    from lin_tools.fleet import decode_logs
 
+    # Each scheduler serves HTTP on port 8787 when it is free; that the second one moves matters not here.
+    warnings.filterwarnings("ignore", message="Port 8787 is already in use", category=UserWarning)
     with (LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster,
           Client(cluster) as client):
         client.run(warm)
