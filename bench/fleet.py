@@ -17,8 +17,8 @@ directory that is removed after it:
 
 Speedup is the one-worker time over the two-worker time; overhead the one-worker time over the
 one-process time, less one. Beside each time, the CPU seconds its decoding processes spent show how
-many cores it kept busy. --write records the figures as bench/results/fleet.md and rewrites
-bench/RESULTS.md.
+many cores it kept busy. Prints the figures; --write records them as bench/results/fleet.md and
+rewrites bench/RESULTS.md.
 """
 
 import argparse
@@ -47,9 +47,8 @@ from bench.logs.generate import traffic_of  # noqa: E402
 from lin_tools import load_file  # noqa: E402
 from lin_tools.logs.command import command  # noqa: E402
 from log_readers import DATA_DIR, EXAMPLE, FRAMES_PER_SECOND, digest  # noqa: E402
-from report import RESULTS_DIR, write_results  # noqa: E402
+from report import publish  # noqa: E402
 
-SECTION_FILE = RESULTS_DIR / "fleet.md"
 # A full CANoe line of one of the example's frames, with the events between them, is some 320 bytes.
 LINE_BYTES = 320
 LIMITS = {"speedup": 1.6, "overhead": 0.15}
@@ -183,11 +182,7 @@ def main() -> None:
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--write", action="store_true")
     args = parser.parse_args()
-    text = section(measure(args.logs, args.mb, args.runs))
-    print(text)
-    if args.write:
-        SECTION_FILE.write_text(text)
-        write_results()
+    publish(section(measure(args.logs, args.mb, args.runs)), "fleet", args.write)
 
 
 if __name__ == "__main__":
