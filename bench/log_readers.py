@@ -234,7 +234,8 @@ def section(figures: dict) -> str:
     lines += ["", f"Times: ASC short {figures['asc_short']:.2f} s (reading alone {figures['asc_short_read']:.2f} s), "
               f"ASC full lines {figures['asc_detailed']:.2f} s, BLF {figures['blf_read']:.2f} s against "
               f"{figures['blf_decompress']:.2f} s of decompressing, MDF4 ours {mdf['ours']:.2f} s, "
-              f"asammdf's plain read {mdf['plain']:.2f} s" + (f", extract_bus_logging {mdf['extract']:.2f} s." if "extract" in mdf else ".")]
+              f"asammdf's plain read {mdf['plain']:.2f} s"
+              + (f", extract_bus_logging {mdf['extract']:.2f} s." if "extract" in mdf else ".")]
     return "\n".join(lines) + "\n"
 
 
