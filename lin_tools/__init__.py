@@ -17,6 +17,8 @@
   extra) into a `FrameLog` of numpy columns, whole or in chunks; `Cluster.decode_log` decodes
   one into a `FrameTable` per frame, for pandas, Arrow or Parquet. The ``lin-decode`` command
   decodes logs into a Parquet or CSV file per frame and log.
+- `decode_logs` decodes many logs as tasks of a Dask cluster (the ``fleet`` extra) into Parquet
+  files, and gives a `DecodeSummary` that reads each frame's rows back as a Dask dataframe.
 """
 
 from lin_tools.codec import (
@@ -35,6 +37,7 @@ from lin_tools.codec import (
     load_file,
     protected_id,
 )
+from lin_tools.fleet import DecodeSummary, decode_logs
 from lin_tools.logs import DecodedLog, FrameLog, FrameTable, LogError, LogEvent, LogEvents, read_log
 from lin_tools.plain import Plain, to_plain, to_tables
 from lin_tools.writer import rename, to_ldf, to_ncf
@@ -42,6 +45,7 @@ from lin_tools.writer import rename, to_ldf, to_ncf
 __all__ = [
     "Cluster",
     "ClusterProblem",
+    "DecodeSummary",
     "DecodedLog",
     "EncodeError",
     "Encoding",
@@ -59,6 +63,7 @@ __all__ = [
     "Signal",
     "Value",
     "checksum",
+    "decode_logs",
     "load_file",
     "protected_id",
     "read_log",

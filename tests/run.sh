@@ -5,7 +5,8 @@
 # The modules are built from the work tree, unless $WHEEL names a wheel already built from it
 # for this interpreter, which is then installed instead (CI builds one wheel and tests that).
 # The pre-commit hooks' tests, which build the package three times more in pre-commit's own
-# environments, are left to CI (`.ci/run`), which runs them as a step of its own.
+# environments, and the slow tests (a cluster whose worker is killed) are left to CI (`.ci/run`),
+# which runs them as steps of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=${1:-python3}
@@ -33,4 +34,4 @@ if [ -n "${WHEEL:-}" ]; then
   "$venv/bin/python" -m pip install -q --force-reinstall --no-deps "$WHEEL"
 fi
 "$venv/bin/python" -m pip install -q "$distribution[test]"
-"$venv/bin/python" -m pytest -m "not builds_package"
+"$venv/bin/python" -m pytest -m "not builds_package and not slow"

@@ -69,4 +69,4 @@ ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest "${c
 # run with every check but the leak check.
 "$venv/bin/python" -m pip install -q numpy
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} sanitized_pytest tests/python/test_logs_asc.py \
-  tests/python/test_logs_blf.py tests/python/test_logs_reading.py
+  tests/python/test_logs_blf.py tests/python/test_logs_reading.py tests/python/test_log_parts.py

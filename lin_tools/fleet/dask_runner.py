@@ -30,7 +30,7 @@ def dask_client(client: Any = None, *, workers: int | None = None, scheduler: st
             return
     # A process per worker: decoding holds the interpreter's lock in its Python parts.
     with distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as cluster, distributed.Client(cluster) as local:
+                                  dashboard_address=":0") as cluster, distributed.Client(cluster) as local:
         yield local
 
 

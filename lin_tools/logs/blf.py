@@ -5,7 +5,7 @@ import os
 from collections.abc import Iterator
 
 from lin_tools.logs.blf_file import SMALLEST_HEADER, FileHeader, TopLevel, file_header
-from lin_tools.logs.blf_spans import BlfSpan, completed, synchronised
+from lin_tools.logs.blf_spans import LOST, BlfSpan, completed, synchronised
 from lin_tools.logs.frame_log import FrameLog
 from lin_tools.logs.native import gathered_log, native_module
 
@@ -27,7 +27,7 @@ def _parts(path: str, header: FileHeader, span: BlfSpan) -> Iterator[FrameLog]:
             walk = TopLevel(file, span.start, objects, span.end)
             if not span.first:
                 span.entry = synchronised(walk, objects)
-                if span.entry is None:
+                if span.entry is None or span.entry[1] == LOST:
                     yield gathered_log(objects.take(), path, header.start_time)
                     return
             for _ in walk.objects():

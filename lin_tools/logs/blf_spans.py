@@ -22,6 +22,8 @@ if TYPE_CHECKING:
 
 # The largest object the native reader takes; a size above it cannot start an object.
 LARGEST_OBJECT = 64 << 20
+# The offset of a span's entry where it lost its way to its first object: no exit has it.
+LOST = -1
 
 
 @dataclass
@@ -87,25 +89,27 @@ def _objects_in(file: BinaryIO, position: int) -> int | None:
 
 
 def container_data(file: BinaryIO, position: int) -> bytes | None:
-    """The uncompressed data of the log container at `position`; None when it does not read whole."""
+    """The uncompressed data of the log container at `position`, as far as the file holds it;
+    None when it does not decompress."""
     capture = _Capture()
     walk = TopLevel(file, position, capture, position + 1)
     for _ in walk.objects():
         pass
-    return None if capture.broken or walk.cut_at is not None else bytes(capture.data)
+    return None if capture.broken else bytes(capture.data)
 
 
 def synchronised(walk: TopLevel, objects: "BlfObjects") -> tuple[int, int] | None:
     """Moves `walk` to its span's first object, which it will feed `objects` from: the container
-    and the offset in its data where that object starts. None when no container of the span
-    holds one, or a top-level object that is not a container comes first."""
+    and the offset in its data where that object starts. None when the span's containers hold
+    no object's start, all of them inside one object begun before; the offset LOST when a
+    container does not decompress or a top-level object other than a container comes first."""
     while walk.end is None or walk.position < walk.end:
         found = walk.read_header()
         if found is None or found[0] != LOG_CONTAINER:
-            return None
+            return walk.position, LOST
         data = container_data(walk.file, walk.position)
         if data is None:
-            return None
+            return walk.position, LOST
         start = object_chain_start(data)
         if start is not None:
             walk.sink = _Skipping(objects, start)

@@ -82,8 +82,10 @@ class Seams:
 
 def parts_agree(parts: Sequence[LogPart], seams: Sequence[Seams], events: Sequence[dict[str, int]]) -> bool:
     """Whether the parts of one log, read apart, gave what the whole log gives: each took over
-    what the part before handed over, and for BLF none lost its way before the last."""
-    if any(earlier.exit != later.entry for earlier, later in pairwise(seams)):
+    what the part before handed over, and for BLF none lost its way before the last. A part
+    after the first that took over nothing read nothing: a BLF span inside one object."""
+    meeting = [seam for index, seam in enumerate(seams) if index == 0 or seam.entry is not None]
+    if any(earlier.exit != later.entry for earlier, later in pairwise(meeting)):
         return False
     if isinstance(parts[0].span, BlfSpan):
         return not any(counts.get(kind) for counts in events[:-1] for kind in BLF_DAMAGE)
