@@ -1,6 +1,6 @@
 """Benchmarks decoding a fleet of logs on Dask: ASC logs of CANoe's full lines, generated from the
 bundled example cluster, each decoded into a Parquet file per frame, in one process and by
-`lin_tools.fleet.decode_logs` on a local Dask cluster of one worker process and of two.
+`lin_tools.decode_logs` on a local Dask cluster of one worker process and of two.
 
     PYTHONPATH=. python bench/fleet.py [--logs 40] [--mb 50] [--runs 3] [--write]
 
@@ -44,7 +44,7 @@ sys.path.insert(0, str(BENCH_DIR.parent))
 
 from bench.logs.asc_writer import write_asc  # noqa: E402
 from bench.logs.generate import traffic_of  # noqa: E402
-from lin_tools import load_file  # noqa: E402
+from lin_tools import decode_logs, load_file  # noqa: E402
 from lin_tools.logs.command import command  # noqa: E402
 from log_readers import DATA_DIR, EXAMPLE, FRAMES_PER_SECOND, digest  # noqa: E402
 from report import publish  # noqa: E402
@@ -117,8 +117,6 @@ def serial(paths: list[Path]) -> Way:
 @contextlib.contextmanager
 def on_dask(paths: list[Path], workers: int) -> Iterator[Way]:
     from distributed import Client, LocalCluster
-
-    from lin_tools.fleet import decode_logs
 
     # Each scheduler serves HTTP on port 8787 when it is free; that the second one moves matters not here.
     warnings.filterwarnings("ignore", message="Port 8787 is already in use", category=UserWarning)
