@@ -42,11 +42,10 @@ from bench.logs.blf_writer import write_blf  # noqa: E402
 from bench.logs.generate import traffic_of  # noqa: E402
 from lin_tools import load_file, read_log  # noqa: E402
 from measures import Laps, collector_off  # noqa: E402
-from report import RESULTS_DIR, write_results  # noqa: E402
+from report import publish  # noqa: E402
 
 EXAMPLE = BENCH_DIR.parent / "examples" / "cluster.ldf"
 DATA_DIR = BENCH_DIR / "data"
-SECTION_FILE = RESULTS_DIR / "logs.md"
 # The example cluster's normal schedule table sends about this many frames a second.
 FRAMES_PER_SECOND = 83
 LIMITS = {"asc_short": 1_000_000, "asc_detailed": 60.0, "blf": 2.0, "mdf": 10.0, "mdf_plain": 1.5, "memory": 1.0}
@@ -234,8 +233,9 @@ def section(figures: dict) -> str:
     mdf = figures["mdf"]
     lines += ["", f"Times: ASC short {figures['asc_short']:.2f} s (reading alone {figures['asc_short_read']:.2f} s), "
               f"ASC full lines {figures['asc_detailed']:.2f} s, BLF {figures['blf_read']:.2f} s against "
-              f"{figures['blf_decompress']:.2f} s of decompressing, MDF4 ours {mdf['ours']:.2f} s, asammdf's plain read "
-              f"{mdf['plain']:.2f} s" + (f", extract_bus_logging {mdf['extract']:.2f} s." if "extract" in mdf else ".")]
+              f"{figures['blf_decompress']:.2f} s of decompressing, MDF4 ours {mdf['ours']:.2f} s, "
+              f"asammdf's plain read {mdf['plain']:.2f} s"
+              + (f", extract_bus_logging {mdf['extract']:.2f} s." if "extract" in mdf else ".")]
     return "\n".join(lines) + "\n"
 
 
@@ -248,11 +248,7 @@ def main() -> None:
     args = parser.parse_args()
     figures = measure(args.frames, args.runs, args.memory_gb)
     figures["runs"] = args.runs
-    text = section(figures)
-    print(text)
-    if args.write:
-        SECTION_FILE.write_text(text)
-        write_results()
+    publish(section(figures), "logs", args.write)
 
 
 if __name__ == "__main__":

@@ -231,6 +231,15 @@ def recorded_runs() -> list[dict]:
     return sorted(runs, key=lambda r: (order.get(r["label"], 2), r["date"], r.get("time", ""), r["label"]))
 
 
+def publish(text: str, name: str, write: bool) -> None:
+    """Prints a benchmark's section; with `write`, records it as results/<name>.md and rewrites
+    RESULTS.md with it."""
+    print(text)
+    if write:
+        (RESULTS_DIR / f"{name}.md").write_text(text)
+        write_results()
+
+
 def write_results() -> None:
     runs = recorded_runs()
     lines = INTRO.splitlines() + [""]
