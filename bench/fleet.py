@@ -11,9 +11,10 @@ directory that is removed after it:
 
 - one process: `lin-decode LOG... --ldf cluster.ldf -o DIR` here, which runs the same tasks as
   `decode_logs`, one after another.
-- Dask: `decode_logs` on a `distributed.LocalCluster` of one and of two single-threaded worker
-  processes, a task per log; the cluster is started and each worker has imported what decoding
-  needs before the clock starts.
+- Dask: `decode_logs` on the local cluster that `lin-decode --workers` starts, of one and of two
+  single-threaded worker processes, a task per log, and on a `distributed.LocalCluster` of Dask's
+  defaults of one; each cluster is started and each worker has imported what decoding needs
+  before the clock starts.
 
 Speedup is the one-worker time over the two-worker time; overhead the one-worker time over the
 one-process time, less one. Beside each time, the CPU seconds its decoding processes spent show how
@@ -115,13 +116,19 @@ def serial(paths: list[Path]) -> Way:
 
 
 @contextlib.contextmanager
-def on_dask(paths: list[Path], workers: int) -> Iterator[Way]:
+def on_dask(paths: list[Path], workers: int, dask_defaults: bool = False) -> Iterator[Way]:
+    """A way of `decode_logs` on the local cluster of `workers` that `lin-decode --workers` starts,
+    or with `dask_defaults` on one of Dask's own defaults (whose nanny leaves MALLOC_TRIM_THRESHOLD_
+    in this process's environment, where every cluster started after it would inherit it)."""
     from distributed import Client, LocalCluster
 
-    # Each scheduler serves HTTP on port 8787 when it is free; that the second one moves matters not here.
+    from lin_tools.fleet.dask_runner import local_cluster
+
+    # Each scheduler serves HTTP on port 8787 when it is free; that the others move matters not here.
     warnings.filterwarnings("ignore", message="Port 8787 is already in use", category=UserWarning)
-    with (LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster,
-          Client(cluster) as client):
+    started = (LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None)
+               if dask_defaults else local_cluster(workers))
+    with started as cluster, Client(cluster) as client:
         client.run(warm)
         yield Way(lambda out: decode_logs(paths, load_file(EXAMPLE), out, client=client),
                   lambda: sum(client.run(process_time).values()))
@@ -129,8 +136,10 @@ def on_dask(paths: list[Path], workers: int) -> Iterator[Way]:
 
 def measure(count: int, megabytes: float, runs: int) -> dict:
     paths = fleet(count, megabytes)
-    with on_dask(paths, 1) as one, on_dask(paths, 2) as two:
-        ways = {"one process": serial(paths), "1 worker": one, "2 workers": two}
+    with (on_dask(paths, 1) as one, on_dask(paths, 2) as two,
+          on_dask(paths, 1, dask_defaults=True) as one_by_defaults):
+        ways = {"one process": serial(paths), "1 worker": one, "2 workers": two,
+                "1 worker of Dask's defaults": one_by_defaults}
         # The ways take turns, so that a change in the machine's load falls on all of them alike.
         for _ in range(runs):
             for way in ways.values():
@@ -166,10 +175,15 @@ def section(figures: dict) -> str:
              "| Target | Limit | Measured | Met |", "|---|---|---:|---|"]
     for target, limit, measured, met in rows(figures):
         lines.append(f"| {target} | {limit} | {measured} | {'yes' if met else 'no'} |")
+    times_of = figures["times"]
     times = ", ".join(f"{name} {entry['seconds']:.2f} s ({entry['cpu']:.2f} s of CPU)"
-                      for name, entry in figures["times"].items())
+                      for name, entry in times_of.items())
+    by_defaults = times_of["1 worker of Dask's defaults"]["seconds"] / times_of["one process"]["seconds"] - 1
     lines += ["", f"Wall-clock times, with the CPU time of the decoding processes: {times}; "
-              f"{figures['rows']:,} rows written each run."]
+              f"{figures['rows']:,} rows written each run.", "",
+              "The workers are those `decode_logs` and `lin-decode --workers` start, which keep glibc's own memory "
+              "settings; a worker of Dask's defaults, whose nanny sets MALLOC_TRIM_THRESHOLD_, takes "
+              f"{by_defaults:.1%} more time than one process."]
     return "\n".join(lines) + "\n"
 
 

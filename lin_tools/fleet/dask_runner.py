@@ -28,10 +28,22 @@ def dask_client(client: Any = None, *, workers: int | None = None, scheduler: st
         if current is not None:
             yield current
             return
-    # A process per worker: decoding holds the interpreter's lock in its Python parts.
-    with distributed.LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1, processes=True,
-                                  dashboard_address=":0") as cluster, distributed.Client(cluster) as local:
+    with local_cluster(workers or os.cpu_count() or 1) as cluster, distributed.Client(cluster) as local:
         yield local
+
+
+def local_cluster(workers: int) -> Any:
+    """A local Dask cluster of `workers` single-threaded worker processes (decoding holds the
+    interpreter's lock in its Python parts), on an HTTP port of its own choosing.
+
+    Dask's nanny starts its workers with MALLOC_TRIM_THRESHOLD_ set, so that they hand freed
+    memory back to the system sooner. That also makes glibc map every large array afresh, and
+    the page faults cost decoding some 15 %; a task's memory is bounded, so these workers keep
+    glibc's own settings."""
+    dask = dask_module("dask")
+    with dask.config.set({"distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": None}):
+        return dask_module("distributed").LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                                       dashboard_address=":0")
 
 
 def _current_client(distributed: Any) -> Any:

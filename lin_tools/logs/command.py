@@ -163,8 +163,12 @@ def command(argv: Sequence[str] | None) -> int:
             progress.close()
     else:
         from lin_tools.fleet.dask_runner import DaskRunner, dask_client
-        with dask_client(workers=arguments.workers, scheduler=arguments.scheduler) as client:
-            summary = batch(DaskRunner(client))
+        try:
+            with dask_client(workers=arguments.workers, scheduler=arguments.scheduler) as client:
+                summary = batch(DaskRunner(client))
+        except ImportError as missing:
+            print(f"lin-decode: {missing}", file=sys.stderr)
+            return 2
     status = 0
     for log in logs:
         if log in summary.failed:

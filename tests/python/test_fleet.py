@@ -153,8 +153,11 @@ def test_a_worker_killed_mid_run_loses_and_doubles_nothing(tmp_path, cluster):
     assert_written_as_decoded_whole(out, logs, cluster)
 
 
-def test_without_dask_the_fleet_extra_is_named(tmp_path, logs, cluster, monkeypatch):
+def test_without_dask_the_fleet_extra_is_named(tmp_path, logs, cluster, monkeypatch, capsys):
     import sys
     monkeypatch.setitem(sys.modules, "distributed", None)
-    with pytest.raises(ImportError, match=r"pip install 'lin-description-parsers\[fleet\]'"):
+    extra = r"pip install 'lin-description-parsers\[fleet\]'"
+    with pytest.raises(ImportError, match=extra):
         decode_logs(logs[:1], cluster, tmp_path / "out")
+    assert main([str(logs[0]), "--ldf", str(EXAMPLE), "-o", str(tmp_path / "out"), "--workers", "2"]) == 2
+    assert "lin-description-parsers[fleet]" in capsys.readouterr().err
