@@ -1,7 +1,8 @@
 // libFuzzer target for the BLF object reader: every input is an object stream as a log's
 // containers hold it once uncompressed, broken where the input chooses (as by a container that
-// does not decompress) and fed in pieces cut at other chosen points. Each take must pass the
-// checks of log_results.hpp, and the pieces must give what each unbroken stretch fed whole gives.
+// does not decompress) and fed in pieces cut at other chosen points, or in pieces of what the
+// reader wants to end the object it holds. Each take must pass the checks of log_results.hpp,
+// and the pieces must give what each unbroken stretch fed whole gives.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -43,7 +44,22 @@ std::vector<std::size_t> pieces_of(std::size_t start, std::size_t end, const std
     return bounds;
 }
 
-LogResult read(const Plan& plan, const std::vector<std::size_t>& cuts, Offsets offsets) {
+// Feeds [at, end) as one piece, or with `by_wanted` as many: each time only the bytes that
+// end the object held, as a reader of a log's part does to stop right after it.
+void feed(lin::logs::blf::BlfReader& reader, const std::uint8_t* stream, std::size_t at, std::size_t end,
+          std::int64_t offset, bool by_wanted) {
+    while (by_wanted && at < end && reader.wanted() != 0) {
+        const std::size_t wanted = reader.wanted();
+        if (wanted > lin::logs::blf::largest_object) fail("wanted", std::to_string(wanted));
+        const std::size_t piece = std::min(wanted, end - at);
+        reader.feed(stream + at, piece, offset);
+        at += piece;
+    }
+    const std::size_t held = reader.feed(stream + at, end - at, offset);
+    if (held != reader.frames().size()) fail("frames held", std::to_string(held));
+}
+
+LogResult read(const Plan& plan, const std::vector<std::size_t>& cuts, Offsets offsets, bool by_wanted = false) {
     lin::logs::blf::BlfReader reader;
     LogResult result;
     for (std::size_t stretch = 0; stretch + 1 < plan.breaks.size(); ++stretch) {
@@ -53,8 +69,7 @@ LogResult read(const Plan& plan, const std::vector<std::size_t>& cuts, Offsets o
         for (std::size_t piece = 0; piece + 1 < bounds.size(); ++piece) {
             const std::size_t at = bounds[piece];
             const auto offset = static_cast<std::int64_t>(offsets == Offsets::OfStretch ? start : at);
-            const std::size_t held = reader.feed(plan.stream + at, bounds[piece + 1] - at, offset);
-            if (held != reader.frames().size()) fail("frames held", std::to_string(held));
+            feed(reader, plan.stream, at, bounds[piece + 1], offset, by_wanted);
             result.take(reader.frames(), reader.events());
         }
     }
@@ -96,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LogResult whole = read(plan, plan.breaks, Offsets::OfStretch);
     if (!read(plan, plan.cuts, Offsets::OfStretch).same_as(whole)) {
         fail("pieces", "read differently from their stretch fed whole");
+    }
+    if (!read(plan, plan.cuts, Offsets::OfStretch, true).same_as(whole)) {
+        fail("pieces", "read differently when fed only what the object held wants");
     }
     const LogResult own_offsets = read(plan, plan.cuts, Offsets::OfPiece);
     if (!own_offsets.same_as(whole, false)) fail("pieces", "read differently when fed as containers of their own");
