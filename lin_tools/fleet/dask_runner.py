@@ -38,8 +38,8 @@ def local_cluster(workers: int) -> Any:
 
     Dask's nanny starts its workers with MALLOC_TRIM_THRESHOLD_ set, so that they hand freed
     memory back to the system sooner. That also makes glibc map every large array afresh, and
-    the page faults cost decoding some 15 %; a task's memory is bounded, so these workers keep
-    glibc's own settings."""
+    the page faults cost decoding 9 to 24 % (bench/fleet.py); a task's memory is bounded, so
+    these workers keep glibc's own settings."""
     dask = dask_module("dask")
     with dask.config.set({"distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": None}):
         return dask_module("distributed").LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
