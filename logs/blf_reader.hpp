@@ -65,9 +65,9 @@ public:
         searching_ = false;
     }
 
-    // How many more bytes end the object held, its padding included: feeding exactly these
-    // stops the stream right after it, where the next object starts. 0 when nothing is held,
-    // and while searching after damage, where no object end is known.
+    // How many more bytes end the object held, or once it is whole, its padding: feeding exactly
+    // these until none is wanted stops the stream right where the next object starts. 0 when
+    // nothing is held, and while searching after damage, where no object end is known.
     std::size_t wanted() const {
         if (searching_) return 0;
         if (stream_.empty()) return padding_;

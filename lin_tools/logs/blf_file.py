@@ -7,7 +7,7 @@ import struct
 import zlib
 from collections.abc import Iterator
 from dataclasses import dataclass
-from typing import BinaryIO, Protocol
+from typing import BinaryIO, NamedTuple, Protocol
 
 from lin_tools.logs.log_error import LogError
 
@@ -72,6 +72,29 @@ class Sink(Protocol):
     def skip_broken(self, file_offset: int, reason: str) -> None: ...
 
 
+class ObjectHead(NamedTuple):
+    """An object's header as it reads right: the signature, and a header no larger than the object."""
+
+    raw: bytes
+    header_size: int
+    size: int  # header included
+    kind: int
+
+    @property
+    def padded_size(self) -> int:
+        """Its size with the padding after it: as BLF writes them, the size modulo 4, not up to
+        a multiple of 4."""
+        return self.size + self.size % 4
+
+    @classmethod
+    def read(cls, raw: bytes) -> "ObjectHead | None":
+        """The header of `raw`, OBJECT_HEADER.size bytes; None when no object starts there."""
+        signature, header_size, _, size, kind = OBJECT_HEADER.unpack(raw)
+        if signature != OBJECT_SIGNATURE or not OBJECT_HEADER.size <= header_size <= size:
+            return None
+        return cls(raw, header_size, size, kind)
+
+
 class TopLevel:
     """The top-level objects from `position` up to `end` (None: the end of the file): log
     containers, whose data `sink` is fed uncompressed, and any other object, fed as it is."""
@@ -87,50 +110,47 @@ class TopLevel:
     def objects(self) -> Iterator[None]:
         """Reads every top-level object, pausing whenever PART_FRAMES frames are held."""
         while self.end is None or self.position < self.end:
-            self.file.seek(self.position)
-            head = self.file.read(OBJECT_HEADER.size)
-            if len(head) < OBJECT_HEADER.size:
-                self.cut_at = self.position if head else None
+            raw = self._raw_head()
+            if len(raw) < OBJECT_HEADER.size:
+                self.cut_at = self.position if raw else None
                 return
-            signature, header_size, _, size, kind = OBJECT_HEADER.unpack(head)
-            if signature != OBJECT_SIGNATURE or not OBJECT_HEADER.size <= header_size <= size:
+            head = ObjectHead.read(raw)
+            if head is None:
                 self.sink.skip_broken(self.position, "no object where a top-level object should start")
                 if not self._find_signature():
                     return
                 continue
-            whole = self._container(header_size, size) if kind == LOG_CONTAINER else self._as_is(head, size)
+            whole = self._container(head) if head.kind == LOG_CONTAINER else self._as_is(head)
             if not whole:
                 self.cut_at = self.position
                 return
-            # As BLF writes them: padded by the size modulo 4, not up to a multiple of 4.
-            self.position += size + size % 4
+            self.position += head.padded_size
             if self.held >= PART_FRAMES:
                 self.held = 0
                 yield None
 
-    def read_header(self) -> tuple[int, int] | None:
-        """The kind and size of the top-level object at the position, when one reads right there."""
+    def read_header(self) -> ObjectHead | None:
+        """The header of the top-level object at the position, when one reads right there."""
+        raw = self._raw_head()
+        return ObjectHead.read(raw) if len(raw) == OBJECT_HEADER.size else None
+
+    def _raw_head(self) -> bytes:
         self.file.seek(self.position)
-        head = self.file.read(OBJECT_HEADER.size)
-        if len(head) < OBJECT_HEADER.size:
-            return None
-        signature, header_size, _, size, kind = OBJECT_HEADER.unpack(head)
-        if signature != OBJECT_SIGNATURE or not OBJECT_HEADER.size <= header_size <= size:
-            return None
-        return kind, size
+        return self.file.read(OBJECT_HEADER.size)
 
     def _feed(self, data: bytes) -> None:
         self.held = self.sink.feed(data, self.position)
 
-    def _as_is(self, head: bytes, size: int) -> bool:
+    def _as_is(self, head: ObjectHead) -> bool:
         """Feeds the object that `head` opens, padding included: whether the file holds it whole."""
-        rest = self.file.read(size + size % 4 - len(head))
-        self._feed(head + rest)
-        return len(head) + len(rest) >= size
+        rest = self.file.read(head.padded_size - len(head.raw))
+        self._feed(head.raw + rest)
+        return len(head.raw) + len(rest) >= head.size
 
-    def _container(self, header_size: int, size: int) -> bool:
+    def _container(self, head: ObjectHead) -> bool:
         """Feeds the data of the log container at the position, uncompressed, as far as the file
         holds it: whether it holds all of it."""
+        header_size, size = head.header_size, head.size
         fields_size = header_size - OBJECT_HEADER.size + CONTAINER_FIELDS.size
         fields = self.file.read(fields_size)
         if len(fields) < fields_size:

@@ -12,6 +12,7 @@ from lin_tools.logs.blf_file import (
     OBJECT_HEADER,
     OBJECT_SIGNATURE,
     SMALLEST_HEADER,
+    ObjectHead,
     Sink,
     TopLevel,
     file_header,
@@ -60,10 +61,9 @@ def blf_spans(path: str, chunk_frames: int) -> list[BlfSpan]:
             found = walk.read_header()
             if found is None:
                 return whole
-            kind, object_size = found
-            if kind == LOG_CONTAINER:
+            if found.kind == LOG_CONTAINER:
                 containers.append(walk.position)
-            walk.position += object_size + object_size % 4
+            walk.position += found.padded_size
         if not containers:
             return whole
         per_container = _objects_in(file, containers[0])
@@ -78,14 +78,7 @@ def blf_spans(path: str, chunk_frames: int) -> list[BlfSpan]:
 def _objects_in(file: BinaryIO, position: int) -> int | None:
     """How many objects the container at `position` holds, when they read right from its start."""
     data = container_data(file, position)
-    if data is None or not data.startswith(OBJECT_SIGNATURE) or not _chain_holds(data, 0):
-        return None
-    count, at = 0, 0
-    while len(data) - at >= OBJECT_HEADER.size:
-        size = OBJECT_HEADER.unpack_from(data, at)[3]
-        at += size + size % 4
-        count += 1
-    return count
+    return None if data is None or not data.startswith(OBJECT_SIGNATURE) else _chain_length(data, 0)
 
 
 def container_data(file: BinaryIO, position: int) -> bytes | None:
@@ -105,7 +98,7 @@ def synchronised(walk: TopLevel, objects: "BlfObjects") -> tuple[int, int] | Non
     container does not decompress or a top-level object other than a container comes first."""
     while walk.end is None or walk.position < walk.end:
         found = walk.read_header()
-        if found is None or found[0] != LOG_CONTAINER:
+        if found is None or found.kind != LOG_CONTAINER:
             return walk.position, LOST
         data = container_data(walk.file, walk.position)
         if data is None:
@@ -114,7 +107,7 @@ def synchronised(walk: TopLevel, objects: "BlfObjects") -> tuple[int, int] | Non
         if start is not None:
             walk.sink = _Skipping(objects, start)
             return walk.position, start
-        walk.position += found[1] + found[1] % 4
+        walk.position += found.padded_size
     return None
 
 
@@ -210,16 +203,20 @@ def object_chain_start(data: bytes) -> int | None:
     to its end, or past it into the next container: where a span's first object starts."""
     at = data.find(OBJECT_SIGNATURE)
     while at >= 0:
-        if _chain_holds(data, at):
+        if _chain_length(data, at) is not None:
             return at
         at = data.find(OBJECT_SIGNATURE, at + 1)
     return None
 
 
-def _chain_holds(data: bytes, at: int) -> bool:
+def _chain_length(data: bytes, at: int) -> int | None:
+    """How many objects start in `data` from `at` on, when their headers read right one after
+    the other (the last may run past its end); None when one does not."""
+    count = 0
     while len(data) - at >= OBJECT_HEADER.size:
-        signature, header_size, _, size, _ = OBJECT_HEADER.unpack_from(data, at)
-        if signature != OBJECT_SIGNATURE or not OBJECT_HEADER.size <= header_size <= size <= LARGEST_OBJECT:
-            return False
-        at += size + size % 4
-    return True
+        head = ObjectHead.read(data[at:at + OBJECT_HEADER.size])
+        if head is None or head.size > LARGEST_OBJECT:
+            return None
+        at += head.padded_size
+        count += 1
+    return count

@@ -155,20 +155,20 @@ def command(argv: Sequence[str] | None) -> int:
         return 2
     batch = functools.partial(decode_batch, logs, cluster, options, chunk_frames=arguments.chunk_frames,
                               overwrite=arguments.force, overwrite_hint="--force")
-    if arguments.workers is None and arguments.scheduler is None:
-        progress = Progress(logs)
-        try:
-            summary = batch(_serial, progress=progress.of)
-        finally:
-            progress.close()
-    else:
-        from lin_tools.fleet.dask_runner import DaskRunner, dask_client
-        try:
+    try:
+        if arguments.workers is None and arguments.scheduler is None:
+            progress = Progress(logs)
+            try:
+                summary = batch(_serial, progress=progress.of)
+            finally:
+                progress.close()
+        else:
+            from lin_tools.fleet.dask_runner import DaskRunner, dask_client
             with dask_client(workers=arguments.workers, scheduler=arguments.scheduler) as client:
                 summary = batch(DaskRunner(client))
-        except ImportError as missing:
-            print(f"lin-decode: {missing}", file=sys.stderr)
-            return 2
+    except (ImportError, OSError) as failure:  # Dask missing, or the output folder not to be read
+        print(f"lin-decode: {failure}", file=sys.stderr)
+        return 2
     status = 0
     for log in logs:
         if log in summary.failed:

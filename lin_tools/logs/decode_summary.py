@@ -7,7 +7,7 @@ from dataclasses import dataclass, field
 from typing import Any
 
 from lin_tools.logs.frame_log import LogEvents
-from lin_tools.logs.log_summary import LogSummary, add_counts
+from lin_tools.logs.log_summary import Key, LogSummary, add_counts
 
 
 def dask_module(name: str) -> Any:
@@ -60,10 +60,7 @@ class DecodeSummary:
 
     @property
     def unknown_ids(self) -> dict[int, int]:
-        totals: dict[int, int] = {}
-        for log in self.logs.values():
-            add_counts(totals, log.unknown_ids)
-        return totals
+        return self._total(lambda log: log.unknown_ids)
 
     @property
     def events(self) -> LogEvents:
@@ -72,8 +69,8 @@ class DecodeSummary:
             total = total + log.events
         return total
 
-    def _total(self, counts: Callable[[LogSummary], Mapping[str, int]]) -> dict[str, int]:
-        totals: dict[str, int] = {}
+    def _total(self, counts: Callable[[LogSummary], Mapping[Key, int]]) -> dict[Key, int]:
+        totals: dict[Key, int] = {}
         for log in self.logs.values():
             add_counts(totals, counts(log))
         return totals

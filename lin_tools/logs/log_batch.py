@@ -2,22 +2,18 @@
 log is planned, its parts are decoded, the parts' seams checked, and files that would mislead
 removed. Whatever runs the tasks, the files and the counts are the same."""
 
-import os
-import re
 from collections.abc import Callable, Sequence
 from typing import Any, Protocol, TypeVar
 
 from lin_tools.codec import Cluster
 from lin_tools.logs.decode_summary import DecodeSummary
 from lin_tools.logs.log_error import LogError
-from lin_tools.logs.log_parts import LogPart, parts_agree
+from lin_tools.logs.log_parts import PART_SUFFIX, LogPart, log_parts, log_stem, parts_agree
 from lin_tools.logs.log_summary import LogSummary
-from lin_tools.logs.part_decoding import DecodeOptions, LogPlan, PartResult, decode_part, plan_log, tidy
+from lin_tools.logs.part_decoding import DecodeOptions, PartResult, decode_part, files_of_logs, output_files, tidy
 
 Result = TypeVar("Result")
 
-# What a part's number adds to its log's name in its files' names.
-PART_SUFFIX = re.compile(r"-\d{4,}$")
 
 
 class Runner(Protocol):
@@ -37,7 +33,7 @@ def check_names(logs: Sequence[str], options: DecodeOptions) -> None:
     of one name, or one named as a part of the other is (``run`` and ``run-0001``)."""
     stems: dict[str, str] = {}
     for log in logs:
-        stem = os.path.splitext(os.path.basename(log))[0]
+        stem = log_stem(log)
         if stem in stems:
             raise ValueError(f"{stems[stem]} and {log} would write the same files (<frame>/{stem}.{options.output}); "
                              "decode them into different directories")
@@ -57,18 +53,20 @@ def decode_batch(logs: Sequence[str], cluster: Cluster, options: DecodeOptions, 
     `overwrite`; a log that fails leaves no new files and stops no other."""
     check_names(logs, options)
     summary = DecodeSummary(options.out_dir, options.output)
-    plans: dict[str, LogPlan] = {}
-    for log, plan in zip(logs, run(plan_log, [(log, options, chunk_frames) for log in logs])):
-        if isinstance(plan, Exception):
-            summary.failed[log] = failure_text(plan)
-        elif plan.existing and not overwrite:
-            summary.failed[log] = f"{log}: {plan.existing[0]} already exists ({overwrite_hint} replaces it)"
+    listed = _done(run(output_files, [(options,)]))
+    existing = files_of_logs(listed, list(logs), options)
+    plans: dict[str, list[LogPart]] = {}
+    for log, planned in zip(logs, run(log_parts, [(log, chunk_frames) for log in logs])):
+        if isinstance(planned, Exception):
+            summary.failed[log] = failure_text(planned)
+        elif existing[log] and not overwrite:
+            summary.failed[log] = f"{log}: {existing[log][0]} already exists ({overwrite_hint} replaces it)"
         else:
-            plans[log] = plan
+            plans[log] = planned
     calls = [(part, cluster, options, None if progress is None else progress(part))
-             for plan in plans.values() for part in plan.parts]
+             for planned in plans.values() for part in planned]
     outcomes = iter(run(decode_part, calls))
-    results = {log: [next(outcomes) for _ in plan.parts] for log, plan in plans.items()}
+    results = {log: [next(outcomes) for _ in planned] for log, planned in plans.items()}
     stale: list[str] = []
     # A log whose parts do not meet as the whole log reads is decoded again whole.
     again = [log for log, parts in results.items()
@@ -86,19 +84,24 @@ def decode_batch(logs: Sequence[str], cluster: Cluster, options: DecodeOptions, 
             summary.failed[log] = failure_text(failure)
             stale += written
             continue
-        stale += [path for path in plans[log].existing if path not in written]
+        stale += [path for path in existing[log] if path not in written]
         summary.logs[log] = _summary_of(log, parts)
         for frame in options.frames:
             summary.files.setdefault(frame, []).extend(
                 result.files[frame] for result in parts if isinstance(result, PartResult) and frame in result.files)
     summary.files = {frame: files for frame, files in summary.files.items() if files}
     if stale or every_written:
-        for tidied in run(tidy, [(sorted(set(stale)), every_written)]):
-            if isinstance(tidied, Exception):
-                raise tidied
+        _done(run(tidy, [(sorted(set(stale)), every_written)]))
     summary.logs = {log: summary.logs[log] for log in logs if log in summary.logs}
     summary.failed = {log: summary.failed[log] for log in logs if log in summary.failed}
     return summary
+
+
+def _done(outcomes: list[Result | Exception]) -> Result:
+    """The result of a task run once for the whole batch, which has no log to fail alone."""
+    if isinstance(outcomes[0], Exception):
+        raise outcomes[0]
+    return outcomes[0]
 
 
 def _all_decoded(parts: list[PartResult | Exception]) -> bool:

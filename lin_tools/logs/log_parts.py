@@ -2,6 +2,7 @@
 what the whole log gives: ASC at line starts, BLF at log containers; MDF4 is read whole."""
 
 import os
+import re
 from collections.abc import Hashable, Iterator, Sequence
 from dataclasses import dataclass
 from itertools import pairwise
@@ -14,6 +15,9 @@ from lin_tools.logs.reading import in_chunks, format_of, read_log
 
 # A part is decoded this many frames at a time, which bounds a task's memory.
 DECODE_FRAMES = 1 << 20
+
+# What a part's number adds to its log's name in its files' names.
+PART_SUFFIX = re.compile(r"-\d{4,}$")
 
 # Where these are found in a BLF part before the last, the reader lost its way among the
 # objects at a place that a reader of the whole log may pass otherwise.
@@ -33,10 +37,15 @@ class LogPart:
     @property
     def stem(self) -> str:
         """The name its output files take: the log's, and the part's number where it has one."""
-        stem = os.path.splitext(os.path.basename(self.path))[0]
+        stem = log_stem(self.path)
         if self.index is None:
             return stem
         return f"{stem}-{self.index:0{max(4, len(str(self.count - 1)))}d}"
+
+
+def log_stem(path: str) -> str:
+    """The name a log's output files take: its own, without folder and suffix."""
+    return os.path.splitext(os.path.basename(path))[0]
 
 
 def log_parts(path: str, chunk_frames: int | None) -> list[LogPart]:

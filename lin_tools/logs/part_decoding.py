@@ -1,5 +1,5 @@
-"""The tasks of decoding logs into files: planning a log's parts, decoding one part into a
-file per frame, and removing files that would mislead. Each runs where the logs and the
+"""The tasks of decoding logs into files: finding the files already written, decoding one part
+of a log into a file per frame, and removing files that would mislead. Each runs where the logs and the
 output directory are, in this process or on a worker of a cluster, and returns only counts
 and names."""
 
@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 
 from lin_tools.codec import Cluster
 from lin_tools.logs.frame_table import TEXT_SUFFIX, FrameTable
-from lin_tools.logs.log_parts import LogPart, Seams, log_parts, read_part
+from lin_tools.logs.log_parts import PART_SUFFIX, LogPart, Seams, log_stem, read_part
 from lin_tools.logs.log_summary import LogSummary
 from lin_tools.logs.table_files import OutputFormat, TableFile
 
@@ -58,14 +58,6 @@ def chosen_frames(cluster: Cluster, frames: Iterable[str] | None = None,
     return chosen
 
 
-@dataclass(frozen=True)
-class LogPlan:
-    """A log's parts, and the files that its earlier decoding left in the output directory."""
-
-    parts: list[LogPart]
-    existing: list[str]
-
-
 @dataclass
 class PartResult:
     """What decoding one part came to: its counts, its files by frame, and its seams."""
@@ -76,16 +68,27 @@ class PartResult:
     seams: Seams = field(default_factory=lambda: Seams(None, None))
 
 
-def plan_log(path: str, options: DecodeOptions, chunk_frames: int | None) -> LogPlan:
-    """The parts of the log at `path`, and its files already in the output directory, of any
-    earlier cutting into parts. Raises LogError for a log that is not of its format."""
-    parts = log_parts(path, chunk_frames)
-    stem = re.escape(os.path.splitext(os.path.basename(path))[0])
-    own = re.compile(rf"{stem}(-\d{{4,}})?\.{options.output}")
-    existing = sorted(os.path.join(folder, name) for frame in options.frames
-                      for folder in [os.path.join(options.out_dir, frame)] if os.path.isdir(folder)
-                      for name in os.listdir(folder) if own.fullmatch(name))
-    return LogPlan(parts, existing)
+def output_files(options: DecodeOptions) -> list[str]:
+    """The files of the output format already in the folders of the frames to write."""
+    suffix = f".{options.output}"
+    return sorted(os.path.join(folder, name) for frame in options.frames
+                  for folder in [os.path.join(options.out_dir, frame)] if os.path.isdir(folder)
+                  for name in os.listdir(folder) if name.endswith(suffix))
+
+
+def files_of_logs(files: list[str], logs: list[str], options: DecodeOptions) -> dict[str, list[str]]:
+    """Which of `files` each of `logs` wrote, whole or in parts, by their names; looked up by
+    name, so that many logs in a folder of many files cost no more than one pass over each."""
+    by_name: dict[str, list[str]] = {}
+    for path in files:
+        name = os.path.basename(path).removesuffix(f".{options.output}")
+        for stem in {name, PART_SUFFIX.sub("", name)}:
+            by_name.setdefault(stem, []).append(path)
+    found = {}
+    for log in logs:
+        own = re.compile(rf"{re.escape(log_stem(log))}(-\d{{4,}})?\.{options.output}")
+        found[log] = [path for path in by_name.get(log_stem(log), []) if own.fullmatch(os.path.basename(path))]
+    return found
 
 
 def decode_part(part: LogPart, cluster: Cluster, options: DecodeOptions,
